@@ -1,0 +1,384 @@
+#pragma once
+
+// The record reader: one set of rules for every record, enum and list of the model, driven by
+// each record's field list and run over either source (JSON text or a parsed value).
+
+#include <bitset>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "json/json_error.h"
+#include "json/text_source.h"
+#include "json/traits.h"
+
+namespace lf::json {
+
+template <class T>
+constexpr std::string_view integer_name() {
+  if constexpr (std::is_same_v<T, std::uint8_t>) return "u8";
+  if constexpr (std::is_same_v<T, std::uint16_t>) return "u16";
+  if constexpr (std::is_same_v<T, std::uint32_t>) return "u32";
+  if constexpr (std::is_same_v<T, std::uint64_t>) return "u64";
+  if constexpr (std::is_same_v<T, std::int32_t>) return "i32";
+  if constexpr (std::is_same_v<T, std::int64_t>) return "i64";
+}
+
+inline std::string struct_expectation(std::string_view name) { return "struct " + std::string(name); }
+
+inline std::string length_expectation(std::string_view name, std::size_t count) {
+  return "struct " + std::string(name) + " with " + std::to_string(count) +
+         (count == 1 ? " element" : " elements");
+}
+
+template <class E>
+constexpr std::size_t enum_accepted_count() {
+  if constexpr (requires { EnumTraits<E>::aliases; }) {
+    return EnumTraits<E>::spellings.size() + EnumTraits<E>::aliases.size();
+  } else {
+    return EnumTraits<E>::spellings.size();
+  }
+}
+
+// The accepted input spellings in the order an unknown-variant error lists them.
+template <class E>
+constexpr auto enum_accepted_spellings() {
+  using T = EnumTraits<E>;
+  std::array<std::string_view, enum_accepted_count<E>()> out{};
+  std::size_t written = 0;
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    bool alias_here = false;
+    if constexpr (requires { T::aliases; }) {
+      for (const auto& alias : T::aliases) {
+        if (alias.position == i) {
+          out[i] = alias.spelling;
+          alias_here = true;
+        }
+      }
+    }
+    if (!alias_here) out[i] = T::spellings[written++];
+  }
+  return out;
+}
+
+template <class E>
+std::optional<E> enum_from_spelling(std::string_view spelling) {
+  using T = EnumTraits<E>;
+  for (std::size_t i = 0; i < T::spellings.size(); ++i) {
+    if (T::spellings[i] == spelling) return static_cast<E>(i);
+  }
+  if constexpr (requires { T::aliases; }) {
+    for (const auto& alias : T::aliases) {
+      if (alias.spelling == spelling) return alias.value;
+    }
+  }
+  return std::nullopt;
+}
+
+template <class E>
+std::string_view enum_spelling(E value) {
+  return EnumTraits<E>::spellings[static_cast<std::size_t>(value)];
+}
+
+template <class Src>
+class Reader {
+ public:
+  template <class T>
+  static Status read(Src& s, T& out, FieldFlags flags = {}) {
+    if constexpr (std::is_same_v<T, bool>) {
+      auto v = s.read_bool("a boolean");
+      if (!v) return unexpected(std::move(v).error());
+      out = *v;
+    } else if constexpr (std::is_integral_v<T>) {
+      auto v = s.template read_integer<T>(integer_name<T>());
+      if (!v) return unexpected(std::move(v).error());
+      out = *v;
+    } else if constexpr (std::is_floating_point_v<T>) {
+      auto v = s.template read_float<T>(std::is_same_v<T, float> ? "f32" : "f64");
+      if (!v) return unexpected(std::move(v).error());
+      out = *v;
+    } else if constexpr (std::is_same_v<T, std::string>) {
+      auto v = s.read_string(flags.path ? "path string" : "a string");
+      if (!v) return unexpected(std::move(v).error());
+      out.assign(v->data(), v->size());
+    } else if constexpr (IsOptional<T>::value) {
+      if (s.peek() == Kind::Null) {
+        out.reset();
+        return s.read_null();
+      }
+      return read(s, out.emplace(), flags);
+    } else if constexpr (IsVector<T>::value) {
+      return read_list(s, out, flags);
+    } else if constexpr (UnitEnum<T>) {
+      return read_enum(s, out);
+    } else if constexpr (TaggedEnum<T>) {
+      return read_tagged(s, out);
+    } else {
+      static_assert(Record<T>, "type has no JSON form");
+      return read_record(s, out);
+    }
+    return {};
+  }
+
+ private:
+  template <class T>
+  static Status read_list(Src& s, std::vector<T>& out, FieldFlags flags) {
+    LF_TRY(s.begin_array("a sequence"));
+    out.clear();
+    while (true) {
+      auto more = s.next_element();
+      if (!more) return unexpected(std::move(more).error());
+      if (!*more) return {};
+      LF_TRY(read(s, out.emplace_back(), flags));
+    }
+  }
+
+  template <class E>
+  static Status read_enum(Src& s, E& out) {
+    using T = EnumTraits<E>;
+    const std::string expected = "enum " + std::string(T::name);
+    std::string_view spelling;
+    const Kind kind = s.peek();
+    if (kind == Kind::String) {
+      auto text = s.read_string(expected);
+      if (!text) return unexpected(std::move(text).error());
+      spelling = *text;
+      return assign_enum(s, out, spelling);
+    }
+    if (kind != Kind::Object) return unexpected(s.invalid_type(expected));
+    LF_TRY(s.begin_object(expected));
+    auto more = s.next_key(spelling);
+    if (!more) return unexpected(std::move(more).error());
+    if (!*more) return unexpected(s.error_here("expected a unit variant name, found an empty map"));
+    std::string name(spelling);
+    LF_TRY(assign_enum(s, out, name));
+    if (s.peek() != Kind::Null) return unexpected(s.invalid_type("unit variant"));
+    LF_TRY(s.read_null());
+    auto extra = s.next_key(spelling);
+    if (!extra) return unexpected(std::move(extra).error());
+    if (*extra) return unexpected(s.error_here("expected a map with a single key"));
+    return {};
+  }
+
+  template <class E>
+  static Status assign_enum(Src& s, E& out, std::string_view spelling) {
+    if (auto value = enum_from_spelling<E>(spelling)) {
+      out = *value;
+      return {};
+    }
+    static constexpr auto accepted = enum_accepted_spellings<E>();
+    return unexpected(
+        s.error_here(unknown_variant_message(spelling, accepted.data(), accepted.size())));
+  }
+
+  // Reads one member into the field whose key matches, marking it in `seen`.
+  template <class R>
+  struct MemberReader : FieldVisitor<MemberReader<R>> {
+    Src& s;
+    R& record;
+    std::string_view key;
+    std::bitset<64>& seen;
+    std::size_t index = 0;
+    bool matched = false;
+    Status status;
+
+    MemberReader(Src& src, R& r, std::string_view k, std::bitset<64>& sn)
+        : s(src), record(r), key(k), seen(sn) {}
+
+    template <class M>
+    void field(std::string_view k, M R::*member, FieldFlags flags = {}) {
+      if (!matched && k == key) {
+        matched = true;
+        if (seen[index]) {
+          status = unexpected(s.error_here(duplicate_field_message(k)));
+        } else {
+          seen[index] = true;
+          status = read(s, record.*member, flags);
+        }
+      }
+      ++index;
+    }
+  };
+
+  // Reads the field at a position of the array form.
+  template <class R>
+  struct PositionReader : FieldVisitor<PositionReader<R>> {
+    Src& s;
+    R& record;
+    std::size_t target;
+    std::size_t index = 0;
+    Status status;
+
+    PositionReader(Src& src, R& r, std::size_t t) : s(src), record(r), target(t) {}
+
+    template <class M>
+    void field(std::string_view, M R::*member, FieldFlags flags = {}) {
+      if (index++ == target) status = read(s, record.*member, flags);
+    }
+  };
+
+  // The first required field that was not read, in declaration order.
+  template <class R>
+  struct RequiredCheck : FieldVisitor<RequiredCheck<R>> {
+    const std::bitset<64>& seen;
+    std::size_t index = 0;
+    std::optional<std::string_view> missing;
+    std::optional<std::size_t> missing_index;
+
+    explicit RequiredCheck(const std::bitset<64>& sn) : seen(sn) {}
+
+    template <class M>
+    void field(std::string_view k, M, FieldFlags flags = {}) {
+      if (flags.required && !seen[index] && !missing) {
+        missing = k;
+        missing_index = index;
+      }
+      ++index;
+    }
+  };
+
+  template <class R>
+  static Status read_member(Src& s, R& out, std::string_view key, std::bitset<64>& seen) {
+    MemberReader<R> reader(s, out, key, seen);
+    R::fields(reader);
+    if (!reader.matched) return s.skip_value();
+    return reader.status;
+  }
+
+  template <class R>
+  static Status check_required(Src& s, const std::bitset<64>& seen) {
+    RequiredCheck<R> check(seen);
+    R::fields(check);
+    if (check.missing) return unexpected(s.error_here(missing_field_message(*check.missing)));
+    return {};
+  }
+
+  // The array form: fields by position; a required field past the end fails the read.
+  template <class R>
+  static Status read_positions(Src& s, R& out, std::size_t start_element = 0) {
+    const std::size_t count = field_count<R>();
+    std::size_t i = 0;
+    while (true) {
+      auto more = s.next_element();
+      if (!more) return unexpected(std::move(more).error());
+      if (!*more) break;
+      if (i >= count) return unexpected(s.too_many_elements(count));
+      PositionReader<R> reader(s, out, i);
+      R::fields(reader);
+      LF_TRY(reader.status);
+      ++i;
+    }
+    std::bitset<64> seen;
+    for (std::size_t k = 0; k < i; ++k) seen[k] = true;
+    RequiredCheck<R> check(seen);
+    R::fields(check);
+    if (check.missing) {
+      return unexpected(
+          s.error_here(invalid_length_message(start_element + i, length_expectation(R::json_name, count))));
+    }
+    return {};
+  }
+
+  template <class R>
+  static Status read_record(Src& s, R& out) {
+    const Kind kind = s.peek();
+    if (kind == Kind::Object) {
+      LF_TRY(s.begin_object(""));
+      std::bitset<64> seen;
+      std::string_view key;
+      while (true) {
+        auto more = s.next_key(key);
+        if (!more) return unexpected(std::move(more).error());
+        if (!*more) break;
+        LF_TRY(read_member(s, out, key, seen));
+      }
+      return check_required<R>(s, seen);
+    }
+    if (kind == Kind::Array) {
+      LF_TRY(s.begin_array(""));
+      return read_positions(s, out);
+    }
+    return unexpected(s.invalid_type(struct_expectation(R::json_name)));
+  }
+
+  template <class V, std::size_t I = 0>
+  static Status emplace_alternative(std::size_t index, V& out, auto&& read_fields) {
+    if constexpr (I < std::variant_size_v<V>) {
+      if (index == I) return read_fields(out.template emplace<I>());
+      return emplace_alternative<V, I + 1>(index, out, read_fields);
+    } else {
+      return {};
+    }
+  }
+
+  template <class V>
+  static Result<std::size_t> read_tag(Src& s) {
+    static constexpr auto tags = []<std::size_t... I>(std::index_sequence<I...>) {
+      return std::array<std::string_view, sizeof...(I)>{std::variant_alternative_t<I, V>::json_tag...};
+    }(std::make_index_sequence<std::variant_size_v<V>>{});
+    auto text = s.read_string("variant identifier");
+    if (!text) return unexpected(std::move(text).error());
+    for (std::size_t i = 0; i < tags.size(); ++i) {
+      if (tags[i] == *text) return i;
+    }
+    return unexpected(s.error_here(unknown_variant_message(*text, tags.data(), tags.size())));
+  }
+
+  // An internally tagged enum: one object holding the tag member and the variant's fields,
+  // in any order, or an array of the tag and the fields.
+  template <class V>
+  static Status read_tagged(Src& s, V& out) {
+    using T = TaggedTraits<V>;
+    const Kind kind = s.peek();
+    if (kind == Kind::Object) {
+      LF_TRY(s.begin_object(""));
+      std::optional<std::size_t> tag;
+      std::vector<std::pair<std::string, typename Src::Capture>> kept;
+      std::string_view key;
+      while (true) {
+        auto more = s.next_key(key);
+        if (!more) return unexpected(std::move(more).error());
+        if (!*more) break;
+        if (key == T::tag_key) {
+          if (tag) return unexpected(s.error_here(duplicate_field_message(T::tag_key)));
+          auto index = read_tag<V>(s);
+          if (!index) return unexpected(std::move(index).error());
+          tag = *index;
+          continue;
+        }
+        std::string name(key);
+        auto capture = s.capture_value();
+        if (!capture) return unexpected(std::move(capture).error());
+        kept.emplace_back(std::move(name), *capture);
+      }
+      if (!tag) return unexpected(s.error_here(missing_field_message(T::tag_key)));
+      return emplace_alternative(*tag, out, [&](auto& alternative) -> Status {
+        using R = std::decay_t<decltype(alternative)>;
+        std::bitset<64> seen;
+        for (const auto& [name, capture] : kept) {
+          Src member = s.replay(capture);
+          LF_TRY(read_member(member, alternative, name, seen));
+        }
+        return check_required<R>(s, seen);
+      });
+    }
+    if (kind == Kind::Array) {
+      LF_TRY(s.begin_array(""));
+      auto more = s.next_element();
+      if (!more) return unexpected(std::move(more).error());
+      if (!*more) return unexpected(s.error_here(missing_field_message(T::tag_key)));
+      auto index = read_tag<V>(s);
+      if (!index) return unexpected(std::move(index).error());
+      return emplace_alternative(*index, out,
+                                 [&](auto& alternative) { return read_positions(s, alternative); });
+    }
+    return unexpected(s.invalid_type("internally tagged enum " + std::string(T::name)));
+  }
+};
+
+}  // namespace lf::json

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace lf::json {
+
+enum class Layout : std::uint8_t { Compact, Pretty };
+
+// Appends JSON text to a buffer in the compact layout (no whitespace) or the pretty layout (two
+// spaces per level, one member or element per line, no line break after the last bracket).
+class TextWriter {
+ public:
+  TextWriter(std::string& out, Layout layout, int indent = 0)
+      : out_(out), layout_(layout), base_indent_(indent) {}
+
+  void begin_object() { open('{'); }
+  void end_object() { close('}'); }
+  void begin_array() { open('['); }
+  void end_array() { close(']'); }
+  // Starts a member of the current object.
+  void key(std::string_view key);
+
+  void write_null();
+  void write_bool(bool value);
+  void write_unsigned(std::uint64_t value);
+  void write_signed(std::int64_t value);
+  void write_float(float value);
+  void write_double(double value);
+  // Text that is not well-formed UTF-8 is written with U+FFFD in place of each bad sequence.
+  void write_string(std::string_view text);
+
+  // The first failure ends the write; later output is discarded by the caller.
+  void fail(std::string_view message) {
+    if (!error_) error_ = std::string(message);
+  }
+  const std::optional<std::string>& error() const { return error_; }
+
+ private:
+  void open(char bracket);
+  void close(char bracket);
+  void before_value();
+  void newline_and_indent(int level);
+
+  std::string& out_;
+  Layout layout_;
+  int base_indent_;
+  int depth_ = 0;
+  std::array<bool, 130> first_{};
+  bool after_key_ = false;
+  std::optional<std::string> error_;
+};
+
+// Shortest round-trip decimal forms with ".0" on whole numbers; `null` when not finite.
+void append_float(std::string& out, float value);
+void append_double(std::string& out, double value);
+// A JSON string with the model's escapes: quote, backslash and control characters only.
+void append_quoted(std::string& out, std::string_view text);
+
+}  // namespace lf::json

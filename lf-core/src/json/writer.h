@@ -1,0 +1,92 @@
+#pragma once
+
+// The record writer: one walk over each record's field list for every sink (TextWriter in
+// either layout, ValueWriter).
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <variant>
+#include <vector>
+
+#include "json/json_error.h"
+#include "json/reader.h"
+#include "json/traits.h"
+#include "util/utf8.h"
+
+namespace lf::json {
+
+template <class W, class T>
+void write(W& w, const T& value, FieldFlags flags = {});
+
+template <class W, class R>
+struct MemberWriter : FieldVisitor<MemberWriter<W, R>> {
+  W& w;
+  const R& record;
+  MemberWriter(W& writer, const R& r) : w(writer), record(r) {}
+
+  template <class M>
+  void field(std::string_view key, M R::*member, FieldFlags flags = {}) {
+    const auto& value = record.*member;
+    if constexpr (IsOptional<M>::value) {
+      if (!value) return;
+    }
+    w.key(key);
+    write(w, value, flags);
+  }
+};
+
+// Writes the members of a record into the object under construction.
+template <class W, Record R>
+void write_members(W& w, const R& record) {
+  MemberWriter<W, R> writer(w, record);
+  R::fields(writer);
+}
+
+template <class W, class T>
+void write(W& w, const T& value, FieldFlags flags) {
+  if constexpr (std::is_same_v<T, bool>) {
+    w.write_bool(value);
+  } else if constexpr (std::is_integral_v<T> && std::is_unsigned_v<T>) {
+    w.write_unsigned(value);
+  } else if constexpr (std::is_integral_v<T>) {
+    w.write_signed(value);
+  } else if constexpr (std::is_same_v<T, float>) {
+    w.write_float(value);
+  } else if constexpr (std::is_same_v<T, double>) {
+    w.write_double(value);
+  } else if constexpr (std::is_same_v<T, std::string>) {
+    if (flags.path && !is_valid_utf8(value)) w.fail(kInvalidPathUtf8);
+    w.write_string(value);
+  } else if constexpr (IsOptional<T>::value) {
+    if (value) {
+      write(w, *value, flags);
+    } else {
+      w.write_null();
+    }
+  } else if constexpr (IsVector<T>::value) {
+    w.begin_array();
+    for (const auto& element : value) write(w, element, flags);
+    w.end_array();
+  } else if constexpr (UnitEnum<T>) {
+    w.write_string(enum_spelling(value));
+  } else if constexpr (TaggedEnum<T>) {
+    std::visit(
+        [&](const auto& alternative) {
+          w.begin_object();
+          w.key(TaggedTraits<T>::tag_key);
+          w.write_string(std::decay_t<decltype(alternative)>::json_tag);
+          write_members(w, alternative);
+          w.end_object();
+        },
+        value);
+  } else {
+    static_assert(Record<T>, "type has no JSON form");
+    w.begin_object();
+    write_members(w, value);
+    w.end_object();
+  }
+}
+
+}  // namespace lf::json

@@ -1,0 +1,25 @@
+#include "model/scene.h"
+
+#include "json/codec.h"
+
+namespace lf {
+
+json::Result<std::optional<SceneConfig>> SceneConfig::from_value(const nlohmann::json& value) {
+  return json::from_value<std::optional<SceneConfig>>(value);
+}
+
+void json_scene_entry(json::TextWriter& w, const SceneConfig& scene) {
+  json::write_entry(w, "scene", scene);
+}
+
+void pretty_scene_entry(json::TextWriter& w, const SceneConfig& scene) {
+  json::write_entry(w, "scene", scene);
+}
+
+void value_scene_entry(nlohmann::json& object, const SceneConfig& scene) {
+  json::ValueWriter writer;
+  json::write(writer, scene);
+  object["scene"] = writer.take();
+}
+
+}  // namespace lf
