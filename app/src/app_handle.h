@@ -1,0 +1,22 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/platform.h"
+
+namespace lf {
+
+struct AppContext;
+struct HostStateHandle;
+class SurfaceEngine;
+
+// What the spec calls the application handle: everything a command, the tray handler or the
+// watcher needs to reach windows, the shared host state and the engine. Cheap to copy.
+struct AppHandle {
+  platform::Platform* platform = nullptr;
+  const AppContext* context = nullptr;
+  std::shared_ptr<HostStateHandle> host;  // none until start-up has created it
+  SurfaceEngine* engine = nullptr;        // runs refresh passes on the main thread
+};
+
+}  // namespace lf

@@ -1,0 +1,1 @@
+// The GTK and WebKitGTK implementation of the platform layer.
