@@ -1,0 +1,7 @@
+#include "dispatcher.h"
+
+namespace lf {
+
+bool invoke_handler(const AppHandle&, platform::IpcCall&) { return false; }
+
+}  // namespace lf
