@@ -174,6 +174,9 @@ StoreStatus write_config_json(const Config& config, const fs::path& config_path)
 ConfigStore::ConfigStore(fs::path data_dir, BuiltinMerge merge_builtins)
     : data_dir_(std::move(data_dir)), merge_builtins_(merge_builtins) {}
 
+ConfigStore::ConfigStore(BuiltinMerge merge_builtins)
+    : ConfigStore(app_data_dir(), merge_builtins) {}
+
 Config ConfigStore::load_config() const {
   const fs::path path = config_path();
   auto mutex = lock_config_mutex();
