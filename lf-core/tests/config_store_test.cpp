@@ -1,0 +1,542 @@
+#include "store/config_store.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <random>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include "store/atomic_file.h"
+
+namespace lf {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+class TempDir {
+ public:
+  TempDir() {
+    std::string pattern = (fs::temp_directory_path() / "lf-store-XXXXXX").string();
+    path_ = fs::canonical(::mkdtemp(pattern.data()));
+  }
+  ~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  const fs::path& path() const { return path_; }
+  fs::path operator/(const fs::path& rest) const { return path_ / rest; }
+
+ private:
+  fs::path path_;
+};
+
+void write_file(const fs::path& path, std::string_view bytes) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::set<std::string> names_in(const fs::path& dir) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
+}
+
+std::size_t temp_files_in(const fs::path& dir) {
+  std::size_t count = 0;
+  for (const auto& name : names_in(dir))
+    count += name.ends_with(".tmp") ? 1 : 0;
+  return count;
+}
+
+constexpr std::string_view kBuiltinId = "builtin-test";
+
+// Stands in for the built-in catalogue: one item, appended when its id is missing.
+void merge_test_builtins(std::vector<WallpaperItem>& wallpapers) {
+  const bool present = std::any_of(wallpapers.begin(), wallpapers.end(),
+                                   [](const WallpaperItem& item) { return item.id == kBuiltinId; });
+  if (present) return;
+  WallpaperItem item;
+  item.id = kBuiltinId;
+  item.title = "Built-in";
+  item.kind = WallpaperKind::Shader;
+  item.builtin = true;
+  wallpapers.push_back(item);
+}
+
+Config default_with_builtins() {
+  Config config;
+  merge_test_builtins(config.wallpapers);
+  return config;
+}
+
+Config config_with_fps(std::uint32_t fps) {
+  Config config = default_with_builtins();
+  config.settings.fpsLimit = fps;
+  return config;
+}
+
+class ConfigStoreTest : public ::testing::Test {
+ protected:
+  fs::path data() const { return tmp_ / "data"; }
+  fs::path config() const { return data() / "config.json"; }
+  fs::path lastgood() const { return data() / "config.json.lastgood"; }
+  fs::path bak() const { return data() / "config.json.bak"; }
+
+  TempDir tmp_;
+  ConfigStore store_{tmp_ / "data", merge_test_builtins};
+};
+
+TEST_F(ConfigStoreTest, LoadWithoutAFileGivesTheDefaultAndCreatesOnlyTheLock) {
+  EXPECT_EQ(store_.config_path(), config());
+  EXPECT_EQ(store_.load_config(), default_with_builtins());
+  EXPECT_EQ(names_in(data()), std::set<std::string>{"config.json.lock"});
+}
+
+enum class FileState { Missing, Empty, BadJson, NotUtf8, Folder };
+
+TEST_F(ConfigStoreTest, FallbackTable) {
+  const std::string lastgood_text = R"({"version": 1, "settings": {"fpsLimit": 42}})";
+  Config from_lastgood = config_with_fps(42);  // version raised to 3, built-ins merged
+  struct Case {
+    const char* name;
+    FileState state;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"missing", FileState::Missing, ""},
+      {"empty", FileState::Empty, ""},
+      {"bad json", FileState::BadJson, R"({"version": 3, "wallpapers": [)"},
+      {"not utf-8", FileState::NotUtf8, "{\"version\": 3, \"x\": \"caf\xe9\"}"},
+      {"folder", FileState::Folder, ""},
+  };
+  for (const Case& c : cases) {
+    for (const bool with_lastgood : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (with_lastgood ? ", with lastgood" : ", no lastgood"));
+      fs::remove_all(data());
+      fs::create_directories(data());
+      if (c.state == FileState::Folder) {
+        fs::create_directory(config());
+      } else if (c.state != FileState::Missing) {
+        write_file(config(), c.bytes);
+      }
+      if (with_lastgood) write_file(lastgood(), lastgood_text);
+
+      EXPECT_EQ(store_.load_config(), with_lastgood ? from_lastgood : default_with_builtins());
+
+      std::set<std::string> expected_files{"config.json.lock"};
+      if (with_lastgood) expected_files.insert("config.json.lastgood");
+      switch (c.state) {
+        case FileState::Missing:
+          break;
+        case FileState::Folder:
+          expected_files.insert("config.json");
+          EXPECT_TRUE(fs::is_directory(config()));
+          break;
+        default:  // the unusable file is kept aside, byte for byte
+          expected_files.insert("config.json.bak");
+          EXPECT_EQ(read_file(bak()), c.bytes);
+      }
+      EXPECT_EQ(names_in(data()), expected_files);
+      if (with_lastgood) {
+        EXPECT_EQ(read_file(lastgood()), lastgood_text);
+      }
+
+      // The next save writes a fresh file; the old one being gone, lastgood stays as it was.
+      auto saved = store_.save_config_file(config_with_fps(7));
+      if (c.state == FileState::Folder) {
+        ASSERT_FALSE(saved);
+        EXPECT_EQ(saved.error().kind(), StoreError::Kind::Io);
+        EXPECT_EQ(saved.error().to_string(),
+                  "IO error: " + std::make_error_code(std::errc::is_a_directory).message());
+        EXPECT_EQ(temp_files_in(data()), 0u);
+        continue;
+      }
+      ASSERT_TRUE(saved) << saved.error().to_string();
+      EXPECT_EQ(store_.load_config(), config_with_fps(7));
+      EXPECT_EQ(fs::exists(lastgood()), with_lastgood);
+      if (with_lastgood) {
+        EXPECT_EQ(read_file(lastgood()), lastgood_text);
+      }
+      if (c.state != FileState::Missing) {
+        EXPECT_EQ(read_file(bak()), c.bytes);
+      }
+    }
+  }
+}
+
+TEST_F(ConfigStoreTest, AnUnusableFileReplacesAnOlderBak) {
+  write_file(bak(), "older");
+  write_file(config(), "not json");
+  EXPECT_EQ(store_.load_config(), default_with_builtins());
+  EXPECT_EQ(read_file(bak()), "not json");
+}
+
+TEST_F(ConfigStoreTest, TwoSavesLeaveLastgoodHoldingTheFirstText) {
+  ASSERT_TRUE(store_.save_config_file(config_with_fps(30)));
+  EXPECT_FALSE(fs::exists(lastgood()));
+  const std::string first = read_file(config());
+  ASSERT_TRUE(store_.save_config_file(config_with_fps(90)));
+  EXPECT_EQ(read_file(lastgood()), first);
+  EXPECT_EQ(read_file(config()), *write_config_json(config_with_fps(90)));
+  EXPECT_EQ(names_in(data()),
+            (std::set<std::string>{"config.json", "config.json.lock", "config.json.lastgood"}));
+}
+
+TEST_F(ConfigStoreTest, AnUnparsableFileNeverBecomesLastgood) {
+  ASSERT_TRUE(store_.save_config_file(config_with_fps(30)));
+  ASSERT_TRUE(store_.save_config_file(config_with_fps(31)));
+  const std::string good = read_file(lastgood());
+  write_file(config(), "{ broken");
+  ASSERT_TRUE(store_.save_config_file(config_with_fps(32)));
+  EXPECT_EQ(read_file(lastgood()), good);
+}
+
+TEST_F(ConfigStoreTest, LoadCorrectsVersionAndRangesButNotTheFile) {
+  struct Case {
+    std::string text;
+    std::uint32_t version;
+    float volume, opacity;
+  };
+  const Case cases[] = {
+      {R"({"version": 1, "settings": {"volume": 1.5, "taskbarOpacity": -0.2}})", 3, 1.0f, 0.0f},
+      {R"({"version": 7, "settings": {"volume": -0.2, "taskbarOpacity": 2}})", 7, 0.0f, 1.0f},
+      {R"({"version": 3, "settings": {"volume": 0.25, "taskbarOpacity": 1}})", 3, 0.25f, 1.0f},
+      {R"({"version": 0})", 3, 0.5f, 0.65f},
+  };
+  for (const Case& c : cases) {
+    write_file(config(), c.text);
+    const Config loaded = store_.load_config();
+    EXPECT_EQ(loaded.version, c.version) << c.text;
+    EXPECT_EQ(loaded.settings.volume, c.volume) << c.text;
+    EXPECT_EQ(loaded.settings.taskbarOpacity, c.opacity) << c.text;
+    EXPECT_EQ(read_file(config()), c.text);
+  }
+}
+
+TEST_F(ConfigStoreTest, SaveWritesTheVersionItIsGiven) {
+  Config config = default_with_builtins();
+  config.version = 1;
+  ASSERT_TRUE(store_.save_config_file(config));
+  EXPECT_EQ(Config::from_json_text(read_file(this->config()))->version, 1u);
+}
+
+TEST_F(ConfigStoreTest, BuiltinsAreMergedOnEveryLoad) {
+  write_file(config(), R"({"wallpapers": [{"id": "mine", "title": "Mine"}]})");
+  Config loaded = store_.load_config();
+  ASSERT_EQ(loaded.wallpapers.size(), 2u);
+  EXPECT_EQ(loaded.wallpapers[0].id, "mine");
+  EXPECT_EQ(loaded.wallpapers[1].id, kBuiltinId);
+
+  write_file(config(), R"({"wallpapers": [{"id": "builtin-test", "title": "Edited"}]})");
+  loaded = store_.load_config();
+  ASSERT_EQ(loaded.wallpapers.size(), 1u);
+  EXPECT_EQ(loaded.wallpapers[0].title, "Edited");
+}
+
+TEST_F(ConfigStoreTest, AWriterErrorChangesNothingOnDisk) {
+  ASSERT_TRUE(store_.save_config_file(config_with_fps(30)));
+  const std::string before = read_file(config());
+  Config bad = config_with_fps(31);
+  bad.wallpapers[0].path = "/media/caf\xe9.mp4";
+  auto saved = store_.save_config_file(bad);
+  ASSERT_FALSE(saved);
+  EXPECT_EQ(saved.error().kind(), StoreError::Kind::Json);
+  EXPECT_EQ(saved.error().to_string(),
+            "JSON serialization error: path contains invalid UTF-8 characters");
+  EXPECT_EQ(read_file(config()), before);
+  EXPECT_EQ(names_in(data()), (std::set<std::string>{"config.json", "config.json.lock"}));
+}
+
+TEST_F(ConfigStoreTest, AFailedRenameKeepsTheOldFileAndRemovesTheTemporary) {
+  fs::create_directories(config() / "occupied");
+  auto held = store_.lock();
+  ASSERT_TRUE(held);
+  auto written = store_.write_config_json(config_with_fps(5), *held);
+  ASSERT_FALSE(written);
+  EXPECT_EQ(written.error().io_error(), std::errc::is_a_directory);
+  EXPECT_TRUE(fs::is_directory(config() / "occupied"));
+  EXPECT_EQ(temp_files_in(data()), 0u);
+}
+
+TEST(ConfigStoreUnwritable, LoadsStillWorkAndSavesFail) {
+  TempDir tmp;
+  write_file(tmp / "file", "a regular file: nothing can be created below it");
+  const ConfigStore store(tmp / "file/data", merge_test_builtins);
+  EXPECT_EQ(store.load_config(), default_with_builtins());
+
+  const std::string expected =
+      "IO error: " + std::make_error_code(std::errc::not_a_directory).message();
+  auto saved = store.save_config_file(config_with_fps(10));
+  ASSERT_FALSE(saved);
+  EXPECT_EQ(saved.error().to_string(), expected);
+
+  bool changed = false;
+  auto updated = store.update_config([&](Config&) { changed = true; });
+  ASSERT_FALSE(updated);
+  EXPECT_EQ(updated.error().to_string(), expected);
+  EXPECT_FALSE(changed) << "nothing is read or changed without the file lock";
+}
+
+TEST_F(ConfigStoreTest, UpdateConfigReadsChangesAndWrites) {
+  ASSERT_TRUE(store_.save_config_file(config_with_fps(30)));
+  auto updated = store_.update_config([](Config& c) { c.settings.fpsLimit += 1; });
+  ASSERT_TRUE(updated) << updated.error().to_string();
+  EXPECT_EQ(*updated, config_with_fps(31));
+  EXPECT_EQ(store_.load_config(), config_with_fps(31));
+}
+
+TEST(RenameWithRetry, RetriesOnlyPermissionRefusals) {
+  struct Case {
+    const char* name;
+    std::vector<std::errc> failures;  // one per attempt, then success
+    int attempts;
+    bool ok;
+  };
+  using E = std::errc;
+  const Case cases[] = {
+      {"first try", {}, 1, true},
+      {"denied three times",
+       {E::permission_denied, E::operation_not_permitted, E::permission_denied},
+       4,
+       true},
+      {"denied seven times", std::vector<E>(7, E::permission_denied), 8, true},
+      {"denied eight times", std::vector<E>(9, E::permission_denied), 8, false},
+      {"other error", {E::no_such_file_or_directory}, 1, false},
+      {"denied, then other", {E::permission_denied, E::cross_device_link}, 2, false},
+  };
+  for (const Case& c : cases) {
+    int attempts = 0;
+    auto renamed = rename_with_retry("a", "b", [&](const fs::path&, const fs::path&) {
+      const int n = attempts++;
+      return n < static_cast<int>(c.failures.size()) ? std::make_error_code(c.failures[n])
+                                                     : std::error_code{};
+    });
+    EXPECT_EQ(attempts, c.attempts) << c.name;
+    EXPECT_EQ(bool(renamed), c.ok) << c.name;
+  }
+}
+
+// Sets or clears the immutable attribute; false where the file system or our rights say no.
+bool set_immutable(const fs::path& path, bool on) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  int flags = 0;
+  bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  if (ok) {
+    flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+    ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+  }
+  ::close(fd);
+  return ok;
+}
+
+TEST_F(ConfigStoreTest, ARenameRefusedForAMomentSucceedsOnARetry) {
+  ASSERT_TRUE(store_.save_config_file(config_with_fps(1)));
+  if (!set_immutable(config(), true)) GTEST_SKIP() << "no immutable attribute here";
+  struct Release {
+    fs::path path;
+    ~Release() { set_immutable(path, false); }
+  } release{config()};
+
+  std::thread soon([&] {
+    std::this_thread::sleep_for(50ms);
+    set_immutable(config(), false);
+  });
+  auto saved = store_.save_config_file(config_with_fps(2));
+  soon.join();
+  ASSERT_TRUE(saved) << saved.error().to_string();
+  EXPECT_EQ(store_.load_config(), config_with_fps(2));
+
+  ASSERT_TRUE(set_immutable(config(), true));
+  std::thread late([&] {
+    std::this_thread::sleep_for(800ms);
+    set_immutable(config(), false);
+  });
+  saved = store_.save_config_file(config_with_fps(3));
+  late.join();
+  ASSERT_FALSE(saved);
+  EXPECT_EQ(saved.error().io_error(), std::errc::operation_not_permitted);
+  EXPECT_EQ(store_.load_config(), config_with_fps(2));
+  EXPECT_EQ(temp_files_in(data()), 0u);
+}
+
+TEST(WriteAtomic, WritesReplacesAndCleansUp) {
+  TempDir tmp;
+  const fs::path target = tmp / "a/b/thumb.png";
+  ASSERT_TRUE(write_atomic(target, std::string("\x89PNG\0data", 9)));
+  EXPECT_EQ(read_file(target), std::string("\x89PNG\0data", 9));
+  ASSERT_TRUE(write_atomic(target, "second"));
+  EXPECT_EQ(read_file(target), "second");
+  EXPECT_EQ(names_in(tmp / "a/b"), std::set<std::string>{"thumb.png"});
+
+  fs::create_directories(tmp / "dir/inside");
+  auto failed = write_atomic(tmp / "dir", "x");
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(failed.error(), std::errc::is_a_directory);
+  EXPECT_EQ(names_in(tmp.path()), (std::set<std::string>{"a", "dir"}));
+
+  write_file(tmp / "file", "x");
+  EXPECT_EQ(write_atomic(tmp / "file/sub/x", "x").error(), std::errc::not_a_directory);
+}
+
+TEST(TempPathFor, AppendsPidAndAProcessWideSequence) {
+  const std::regex form(R"(/data/config\.json\.(\d+)\.(\d+)\.tmp)");
+  std::smatch first, second;
+  const std::string a = temp_path_for("/data/config.json").string();
+  const std::string b = temp_path_for("/data/config.json.lastgood").string();
+  ASSERT_TRUE(std::regex_match(a, first, form)) << a;
+  EXPECT_EQ(first[1].str(), std::to_string(::getpid()));
+  const std::string expected_b = "/data/config.json.lastgood." + std::to_string(::getpid()) + "." +
+                                 std::to_string(std::stoull(first[2].str()) + 1) + ".tmp";
+  EXPECT_EQ(b, expected_b);
+}
+
+TEST(ReadTextWithRetry, ErrorsAreValues) {
+  TempDir tmp;
+  write_file(tmp / "latin1", "caf\xe9");
+  write_file(tmp / "ok", "café");
+  fs::create_directory(tmp / "dir");
+  EXPECT_EQ(*read_text_with_retry(tmp / "ok"), "café");
+  EXPECT_EQ(read_text_with_retry(tmp / "latin1").error(), std::errc::illegal_byte_sequence);
+  EXPECT_EQ(read_text_with_retry(tmp / "missing").error(), std::errc::no_such_file_or_directory);
+  EXPECT_EQ(read_text_with_retry(tmp / "dir").error(), std::errc::is_a_directory);
+}
+
+// A document big enough that a write takes a while, every part of it tied to `n`.
+Config numbered_config(std::uint32_t n) {
+  Config config = default_with_builtins();
+  config.settings.fpsLimit = n;
+  for (int i = 0; i < 150; ++i) {
+    WallpaperItem item;
+    item.id = "item-" + std::to_string(i);
+    item.title = "版本 " + std::to_string(n) + " 第 " + std::to_string(i) + " 张";
+    item.path = "/media/" + std::to_string(n) + "/" + std::to_string(i) + ".mp4";
+    item.tags = {"tag", std::to_string(n)};
+    config.wallpapers.push_back(item);
+  }
+  return config;
+}
+
+int wait_for(pid_t pid) {
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return status;
+}
+
+TEST(ConfigStoreProcesses, ConcurrentIncrementsAreExact) {
+  TempDir tmp;
+  const ConfigStore store(tmp / "data", merge_test_builtins);
+  ASSERT_TRUE(store.save_config_file(numbered_config(0)));
+  constexpr int kProcesses = 4, kThreads = 2, kIncrements = 25;
+
+  std::vector<pid_t> children;
+  for (int p = 0; p < kProcesses; ++p) {
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      std::atomic<bool> ok{true};
+      std::vector<std::thread> threads;
+      for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&] {
+          for (int i = 0; i < kIncrements; ++i) {
+            auto updated = store.update_config([](Config& c) { c.settings.fpsLimit += 1; });
+            if (!updated) ok = false;
+          }
+        });
+      }
+      for (auto& thread : threads)
+        thread.join();
+      ::_exit(ok ? 0 : 1);
+    }
+    children.push_back(pid);
+  }
+
+  // Readers without any lock must always find a whole document.
+  int reads = 0, bad_reads = 0;
+  auto all_done = [&] {
+    for (pid_t& pid : children) {
+      if (pid == 0) continue;
+      int status = 0;
+      if (::waitpid(pid, &status, WNOHANG) == pid) {
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        pid = 0;
+      }
+    }
+    return std::all_of(children.begin(), children.end(), [](pid_t pid) { return pid == 0; });
+  };
+  while (!all_done()) {
+    auto text = read_text_once(store.config_path());
+    ++reads;
+    if (!text || !Config::from_json_text(*text)) ++bad_reads;
+  }
+  EXPECT_EQ(bad_reads, 0) << "of " << reads << " reads";
+  EXPECT_EQ(store.load_config().settings.fpsLimit,
+            static_cast<std::uint32_t>(kProcesses * kThreads * kIncrements));
+}
+
+TEST(ConfigStoreProcesses, AKilledSaverLeavesAWholeSavedVersion) {
+  TempDir tmp;
+  const ConfigStore store(tmp / "data", merge_test_builtins);
+  ASSERT_TRUE(store.save_config_file(numbered_config(1)));
+  const unsigned seed = std::random_device{}();
+  std::mt19937 rng(seed);
+  std::uniform_int_distribution<int> delay_us(0, 6000);
+  constexpr int kKills = 220;
+  constexpr std::uint32_t kPerChild = 100000;
+
+  for (int kill = 1; kill <= kKills; ++kill) {
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      for (std::uint32_t n = kill * kPerChild;; ++n)
+        (void)store.save_config_file(numbered_config(n));
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(delay_us(rng)));
+    ::kill(pid, SIGKILL);
+    const int status = wait_for(pid);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "seed " << seed;
+
+    auto text = read_text_once(store.config_path());
+    ASSERT_TRUE(text) << "kill " << kill << ", seed " << seed;
+    auto parsed = Config::from_json_text(*text);
+    ASSERT_TRUE(parsed) << "kill " << kill << ", seed " << seed << ": "
+                        << parsed.error().to_string();
+    const std::uint32_t n = parsed->settings.fpsLimit;
+    EXPECT_TRUE(n == 1 || (n >= kPerChild && n / kPerChild <= static_cast<std::uint32_t>(kill)))
+        << n;
+    ASSERT_EQ(*parsed, numbered_config(n)) << "kill " << kill << ", seed " << seed;
+    if (fs::exists(lastgood_path(store.config_path()))) {
+      ASSERT_TRUE(try_read_config(lastgood_path(store.config_path()), nullptr));
+    }
+  }
+  // Kills that landed mid-write leave their temporary files behind; the document never
+  // depends on them.
+  std::cout << "temporary files left by " << kKills << " kills: " << temp_files_in(tmp / "data")
+            << "\n";
+}
+
+}  // namespace
+}  // namespace lf
