@@ -1,8 +1,10 @@
 #include "store/folders.h"
 
 #include <gtest/gtest.h>
+
 #include <sys/stat.h>
 #include <unistd.h>
+#include "support/temp_dir.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -15,27 +17,8 @@ namespace {
 namespace fs = std::filesystem;
 using std::chrono::system_clock;
 
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "lf-folders-XXXXXX").string();
-    path_ = fs::canonical(::mkdtemp(pattern.data()));
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-  fs::path operator/(const fs::path& rest) const { return path_ / rest; }
-
- private:
-  fs::path path_;
-};
-
-void write_file(const fs::path& path, std::string_view bytes) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << bytes;
-}
+using lf::testing::TempDir;
+using lf::testing::write_file;
 
 FolderEnvironment env_with_home(const fs::path& home) {
   FolderEnvironment env;

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/temp_dir.h"
+
 namespace lf {
 namespace {
 
@@ -18,16 +20,6 @@ namespace fs = std::filesystem;
 
 class PackageArchiveTest : public ::testing::Test {
  protected:
-  PackageArchiveTest() {
-    std::string pattern = (fs::temp_directory_path() / "lfp-archive-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    folder_ = pattern;
-  }
-  ~PackageArchiveTest() override {
-    std::error_code ignored;
-    fs::remove_all(folder_, ignored);
-  }
-
   fs::path file(const std::string& name, const std::string& bytes) {
     const fs::path path = folder_ / name;
     std::ofstream(path, std::ios::binary) << bytes;
@@ -53,7 +45,7 @@ class PackageArchiveTest : public ::testing::Test {
     return entries;
   }
 
-  fs::path folder_;
+  lf::testing::TempDir folder_{"lfp-archive"};
 };
 
 TEST_F(PackageArchiveTest, EntryHoldsAtMostWhatWasCheckedWhenAdded) {
