@@ -8,6 +8,7 @@
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include "store/builtin_catalog.h"
 #include "support/temp_dir.h"
 
 #include <algorithm>
@@ -236,6 +237,17 @@ TEST_F(ConfigStoreTest, BuiltinsAreMergedOnEveryLoad) {
   loaded = store_.load_config();
   ASSERT_EQ(loaded.wallpapers.size(), 1u);
   EXPECT_EQ(loaded.wallpapers[0].title, "Edited");
+}
+
+TEST(ConfigStoreCatalogue, TheDefaultStoreMergesTheTenBuiltins) {
+  TempDir dir;
+  ConfigStore store(dir.path());
+  Config loaded = store.load_config();
+  EXPECT_EQ(loaded.wallpapers, builtin_wallpapers());
+  write_file(dir / "config.json", R"({"wallpapers": [{"id": "mine"}]})");
+  loaded = store.load_config();
+  ASSERT_EQ(loaded.wallpapers.size(), 11u);
+  EXPECT_EQ(loaded.wallpapers[0].id, "mine");
 }
 
 TEST_F(ConfigStoreTest, AWriterErrorChangesNothingOnDisk) {

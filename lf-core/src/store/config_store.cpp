@@ -1,5 +1,7 @@
 #include "store/config_store.h"
 
+#include "store/builtin_catalog.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -174,8 +176,10 @@ StoreStatus write_config_json(const Config& config, const fs::path& config_path)
 ConfigStore::ConfigStore(fs::path data_dir, BuiltinMerge merge_builtins)
     : data_dir_(std::move(data_dir)), merge_builtins_(merge_builtins) {}
 
-ConfigStore::ConfigStore(BuiltinMerge merge_builtins)
-    : ConfigStore(app_data_dir(), merge_builtins) {}
+ConfigStore::ConfigStore() : ConfigStore(app_data_dir()) {}
+
+ConfigStore::ConfigStore(fs::path data_dir)
+    : ConfigStore(std::move(data_dir), merge_builtin_wallpapers) {}
 
 Config ConfigStore::load_config() const {
   const fs::path path = config_path();

@@ -121,8 +121,10 @@ StoreStatus write_config_json(const Config& config, const std::filesystem::path&
 class ConfigStore {
  public:
   ConfigStore(std::filesystem::path data_dir, BuiltinMerge merge_builtins);
-  // The store of the process's data folder (app_data_dir).
-  explicit ConfigStore(BuiltinMerge merge_builtins);
+  // The store of the process's data folder (app_data_dir), merging the built-in catalogue.
+  ConfigStore();
+  // A data folder of its own, merging the built-in catalogue.
+  explicit ConfigStore(std::filesystem::path data_dir);
 
   // data folder joined with "config.json"
   std::filesystem::path config_path() const { return data_dir_ / "config.json"; }
