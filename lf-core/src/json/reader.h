@@ -114,6 +114,8 @@ class Reader {
       return read(s, out.emplace(), flags);
     } else if constexpr (IsVector<T>::value) {
       return read_list(s, out, flags);
+    } else if constexpr (IsMap<T>::value) {
+      return read_map(s, out, flags);
     } else if constexpr (UnitEnum<T>) {
       return read_enum(s, out);
     } else if constexpr (TaggedEnum<T>) {
@@ -135,6 +137,22 @@ class Reader {
       if (!more) return unexpected(std::move(more).error());
       if (!*more) return {};
       LF_TRY(read(s, out.emplace_back(), flags));
+    }
+  }
+
+  // An object whose member names are the keys; a repeated name keeps the last value.
+  template <class T>
+  static Status read_map(Src& s, std::map<std::string, T>& out, FieldFlags flags) {
+    LF_TRY(s.begin_object("a map"));
+    out.clear();
+    std::string_view key;
+    while (true) {
+      auto more = s.next_key(key);
+      if (!more) return unexpected(std::move(more).error());
+      if (!*more) return {};
+      T& value = out[std::string(key)];
+      value = T{};
+      LF_TRY(read(s, value, flags));
     }
   }
 

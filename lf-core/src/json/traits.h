@@ -20,6 +20,8 @@
 // std::variant of records, each with a `json_tag`) specialises TaggedTraits.
 
 #include <array>
+#include <map>
+#include <string>
 #include <cstddef>
 #include <optional>
 #include <string_view>
@@ -80,6 +82,11 @@ template <class T>
 struct IsOptional : std::false_type {};
 template <class T>
 struct IsOptional<std::optional<T>> : std::true_type {};
+
+template <class T>
+struct IsMap : std::false_type {};
+template <class T>
+struct IsMap<std::map<std::string, T>> : std::true_type {};
 
 template <class T>
 struct IsVector : std::false_type {};

@@ -69,6 +69,13 @@ void write(W& w, const T& value, FieldFlags flags) {
     w.begin_array();
     for (const auto& element : value) write(w, element, flags);
     w.end_array();
+  } else if constexpr (IsMap<T>::value) {
+    w.begin_object();
+    for (const auto& [key, element] : value) {
+      w.key(key);
+      write(w, element, flags);
+    }
+    w.end_object();
   } else if constexpr (UnitEnum<T>) {
     w.write_string(enum_spelling(value));
   } else if constexpr (TaggedEnum<T>) {
