@@ -1,0 +1,60 @@
+#pragma once
+
+// Autostart at login: an XDG autostart entry that starts the program in the engine role. The
+// entry takes effect at the next login; nothing is started or stopped now.
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "util/expected.h"
+
+namespace lf {
+
+inline constexpr std::string_view kAutostartEntryName = "cn.oxta.lumiframe.desktop";
+
+// What decides where the user's configuration folder lies; empty texts stand for unset.
+struct HomeEnvironment {
+  std::string xdg_config_home = {};  // XDG_CONFIG_HOME
+  std::string home = {};             // HOME
+  std::string account_home = {};     // the home folder of the user's passwd entry
+
+  static HomeEnvironment of_process();
+};
+
+// "<config home>/autostart/cn.oxta.lumiframe.desktop", where the config home is
+// XDG_CONFIG_HOME when it is absolute, else "<home>/.config" with home from HOME, else from the
+// passwd entry; none when no home folder is known.
+std::optional<std::filesystem::path> autostart_entry_path(const HomeEnvironment& environment);
+std::optional<std::filesystem::path> autostart_entry_path();
+
+// True when the entry exists and its metadata can be read.
+bool autostart_installed(const std::optional<std::filesystem::path>& entry_path);
+bool autostart_installed();
+
+// The path as one quoted argument of an Exec key: invalid UTF-8 replaced by U+FFFD, `"`, "`",
+// "$" and "\" escaped for the quoting, "%" doubled, and the key file's own escapes applied.
+std::string desktop_exec_argument(std::string_view path);
+
+// The whole entry, starting `executable` with "--engine".
+std::string autostart_entry_text(const std::filesystem::path& executable);
+
+// The running executable, from /proc/self/exe.
+Expected<std::filesystem::path, std::string> running_executable_path();
+
+struct AutostartOptions {
+  std::optional<std::filesystem::path> entry_path;  // none: no home folder
+  std::function<Expected<std::filesystem::path, std::string>()> executable_path =
+      running_executable_path;
+  // Stores the choice in Settings.autostart (a locked read-modify-write of the config); gives
+  // the store's error text on failure. Required.
+  std::function<Expected<void, std::string>(bool)> record_setting = {};
+};
+
+// Writes (enabled) or removes the entry, then records the choice. Errors are the user-facing
+// texts; a written or removed entry is not restored when recording fails.
+Expected<void, std::string> set_autostart(bool enabled, const AutostartOptions& options);
+
+}  // namespace lf
