@@ -11,7 +11,9 @@ namespace lf::json {
 
 namespace {
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_digit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 int hex_value(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -20,10 +22,52 @@ int hex_value(char c) {
   return -1;
 }
 
+// Whether a JSON number that a float type cannot hold is too small (rather than too large):
+// the position of its first significant digit, shifted by its exponent, lies below the units.
+bool magnitude_below_one(std::string_view text) {
+  std::size_t i = text.front() == '-' ? 1 : 0;
+  long long lead = 0;
+  bool found = false;
+  std::size_t int_digits = 0;
+  while (i < text.size() && is_digit(text[i])) {
+    if (!found && text[i] != '0') found = true;
+    if (found) ++int_digits;
+    ++i;
+  }
+  if (found) {
+    lead = static_cast<long long>(int_digits) - 1;
+  } else if (i < text.size() && text[i] == '.') {
+    ++i;
+    long long position = -1;
+    while (i < text.size() && is_digit(text[i])) {
+      if (!found && text[i] != '0') {
+        found = true;
+        lead = position;
+      }
+      --position;
+      ++i;
+    }
+  }
+  while (i < text.size() && text[i] != 'e' && text[i] != 'E')
+    ++i;
+  long long exponent = 0;
+  if (i < text.size()) {
+    ++i;
+    const bool negative = i < text.size() && text[i] == '-';
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+    for (; i < text.size(); ++i) {
+      if (exponent < 1'000'000'000) exponent = exponent * 10 + (text[i] - '0');
+    }
+    if (negative) exponent = -exponent;
+  }
+  return lead + exponent < 0;
+}
+
 }  // namespace
 
 void TextSource::skip_whitespace() {
-  while (p_ < end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\t' || *p_ == '\r')) ++p_;
+  while (p_ < end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\t' || *p_ == '\r'))
+    ++p_;
 }
 
 JsonError TextSource::error_at(const char* at, std::string message) const {
@@ -105,7 +149,8 @@ Result<TextSource::Number> TextSource::scan_number() {
       return unexpected(error_here("invalid number"));
     }
   } else if (is_digit(*q)) {
-    while (q < end_ && is_digit(*q)) ++q;
+    while (q < end_ && is_digit(*q))
+      ++q;
   } else {
     p_ = q;
     return unexpected(error_here("invalid number"));
@@ -118,7 +163,8 @@ Result<TextSource::Number> TextSource::scan_number() {
       p_ = q;
       return unexpected(error_here(q >= end_ ? "EOF while parsing a value" : "invalid number"));
     }
-    while (q < end_ && is_digit(*q)) ++q;
+    while (q < end_ && is_digit(*q))
+      ++q;
   }
   if (q < end_ && (*q == 'e' || *q == 'E')) {
     integral = false;
@@ -128,7 +174,8 @@ Result<TextSource::Number> TextSource::scan_number() {
       p_ = q;
       return unexpected(error_here(q >= end_ ? "EOF while parsing a value" : "invalid number"));
     }
-    while (q < end_ && is_digit(*q)) ++q;
+    while (q < end_ && is_digit(*q))
+      ++q;
   }
   p_ = q;
   return Number{std::string_view(start, static_cast<std::size_t>(q - start)), integral};
@@ -142,12 +189,15 @@ Result<T> TextSource::read_integer(std::string_view expected) {
   if (!number) return unexpected(std::move(number).error());
   const std::string_view text = number->text;
   if (!number->integral) {
-    return unexpected(error_at(start, invalid_type_message("floating point `" + std::string(text) + "`", expected)));
+    return unexpected(error_at(
+        start, invalid_type_message("floating point `" + std::string(text) + "`", expected)));
   }
+  if (text == "-0") return T{0};
   T value{};
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (ec != std::errc() || end != text.data() + text.size()) {
-    return unexpected(error_at(start, invalid_value_message("integer `" + std::string(text) + "`", expected)));
+    return unexpected(
+        error_at(start, invalid_value_message("integer `" + std::string(text) + "`", expected)));
   }
   return value;
 }
@@ -162,13 +212,16 @@ Result<T> TextSource::read_float(std::string_view expected) {
   T value{};
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (ec == std::errc::result_out_of_range) {
-    // Underflow rounds towards zero; only numbers beyond the largest finite value are refused.
-    double wide = 0;
-    std::from_chars(text.data(), text.data() + text.size(), wide);
-    if (std::isfinite(wide) && std::fabs(wide) <= std::numeric_limits<T>::max()) {
-      return static_cast<T>(wide);
+    if (!magnitude_below_one(text)) {
+      return unexpected(
+          error_at(start, invalid_value_message("number `" + std::string(text) + "`",
+                                                std::string(expected) + " within range")));
     }
-    return unexpected(error_at(start, invalid_value_message("number `" + std::string(text) + "`", std::string(expected) + " within range")));
+    // Underflow: the nearest value is zero or a subnormal; go through the wider type for it.
+    double wide = 0;
+    const auto narrow = std::from_chars(text.data(), text.data() + text.size(), wide);
+    if (narrow.ec == std::errc()) return static_cast<T>(wide);
+    return text.front() == '-' ? -T(0) : T(0);
   }
   if (ec != std::errc() || end != text.data() + text.size()) {
     return unexpected(error_at(start, "invalid number"));
@@ -214,7 +267,8 @@ Status TextSource::decode_string_rest(const char* start) {
       return {};
     }
     if (c < 0x20) {
-      return unexpected(error_here("control character (\\u0000-\\u001F) found while parsing a string"));
+      return unexpected(
+          error_here("control character (\\u0000-\\u001F) found while parsing a string"));
     }
     if (c >= 0x80) {
       const auto n = utf8_sequence_length(reinterpret_cast<const unsigned char*>(p_),
@@ -430,16 +484,20 @@ std::string TextSource::describe_next() {
   std::string description;
   switch (peek()) {
     case Kind::Null:
-      description = "null";
+      if (expect_literal("null")) description = "null";
       break;
-    case Kind::Bool:
-      description = *p_ == 't' ? "boolean `true`" : "boolean `false`";
+    case Kind::Bool: {
+      const bool value = *p_ == 't';
+      if (expect_literal(value ? "true" : "false")) {
+        description = value ? "boolean `true`" : "boolean `false`";
+      }
       break;
+    }
     case Kind::Number: {
       auto number = scan_number();
       if (number) {
-        description = (number->integral ? "integer `" : "floating point `") +
-                      std::string(number->text) + "`";
+        description =
+            (number->integral ? "integer `" : "floating point `") + std::string(number->text) + "`";
       }
       break;
     }
