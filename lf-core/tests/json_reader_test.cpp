@@ -15,39 +15,12 @@ namespace lf {
 namespace {
 
 using test::describe;
+using test::expect_both;
+using test::ReadCase;
 using test::Readers;
 using test::readers_of;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
-
-// One input, read by both readers, which must agree: `expect` is the start of "ok <text written
-// back>" or a part of "error <message>".
-struct ReadCase {
-  const char* name;
-  Readers read;
-  std::string_view input;
-  std::string_view expect;
-};
-
-void expect_both(const std::vector<ReadCase>& cases) {
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    const auto text = c.read.text(c.input);
-    const auto value = c.read.value(c.input);
-    EXPECT_THAT(describe(text), HasSubstr(c.expect)) << c.input;
-    EXPECT_THAT(describe(value), HasSubstr(c.expect)) << c.input;
-    EXPECT_EQ(text.ok, value.ok);
-    if (text.ok && value.ok) {
-      EXPECT_EQ(text.text, value.text);
-    }
-    if (!text.ok) {
-      EXPECT_GT(text.error.line, 0u) << "text errors carry a position";
-    }
-    if (!value.ok) {
-      EXPECT_EQ(value.error.line, 0u);
-    }
-  }
-}
 
 TEST(JsonReader, ObjectForm) {
   expect_both({

@@ -5,6 +5,10 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
@@ -49,6 +53,35 @@ struct Readers {
 
 template <class T>
 inline constexpr Readers readers_of{&read_text<T>, &read_value<T>};
+
+// One input, read by both readers, which must agree: `expect` is the start of "ok <text written
+// back>" or a part of "error <message>".
+struct ReadCase {
+  const char* name;
+  Readers read;
+  std::string_view input;
+  std::string_view expect;
+};
+
+inline void expect_both(const std::vector<ReadCase>& cases) {
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto text = c.read.text(c.input);
+    const auto value = c.read.value(c.input);
+    EXPECT_THAT(describe(text), ::testing::HasSubstr(c.expect)) << c.input;
+    EXPECT_THAT(describe(value), ::testing::HasSubstr(c.expect)) << c.input;
+    EXPECT_EQ(text.ok, value.ok);
+    if (text.ok && value.ok) {
+      EXPECT_EQ(text.text, value.text);
+    }
+    if (!text.ok) {
+      EXPECT_GT(text.error.line, 0u) << "text errors carry a position";
+    }
+    if (!value.ok) {
+      EXPECT_EQ(value.error.line, 0u);
+    }
+  }
+}
 
 template <class T>
 std::string compact(const T& value) {
