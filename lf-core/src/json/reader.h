@@ -143,7 +143,7 @@ class Reader {
   template <class E>
   static Status read_enum(Src& s, E& out) {
     using T = EnumTraits<E>;
-    const std::string expected = "enum " + std::string(T::name);
+    static const std::string expected = "enum " + std::string(T::name);
     std::string_view spelling;
     const Kind kind = s.peek();
     if (kind == Kind::String) {

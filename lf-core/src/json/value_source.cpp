@@ -114,9 +114,16 @@ Result<T> ValueSource::read_float(std::string_view expected) {
   if (value->is_number_unsigned()) return static_cast<T>(value->get<std::uint64_t>());
   if (value->is_number_integer()) return static_cast<T>(value->get<std::int64_t>());
   const double wide = value->get<double>();
-  if (!std::isfinite(wide) || std::fabs(wide) > std::numeric_limits<T>::max()) {
+  // Numbers a little above the largest float still round to it, as they do in the text reader.
+  constexpr double kRoundsToInfinity = 0x1.ffffffp127;
+  const bool in_range =
+      std::is_same_v<T, float> ? std::fabs(wide) < kRoundsToInfinity : std::isfinite(wide);
+  if (!in_range) {
     return unexpected(JsonError{
         invalid_value_message(describe(*value), std::string(expected) + " within range")});
+  }
+  if (std::fabs(wide) > std::numeric_limits<T>::max()) {
+    return wide > 0 ? std::numeric_limits<T>::max() : std::numeric_limits<T>::lowest();
   }
   return static_cast<T>(wide);
 }
