@@ -170,6 +170,23 @@ Config full_config() {
   return c;
 }
 
+// Whitespace outside of string values.
+bool has_layout_whitespace(std::string_view text) {
+  bool in_string = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (in_string) {
+      if (c == '\\') ++i;
+      if (c == '"') in_string = false;
+    } else if (c == '"') {
+      in_string = true;
+    } else if (c == ' ' || c == '\n' || c == '\t' || c == '\r') {
+      return true;
+    }
+  }
+  return false;
+}
+
 struct Golden {
   const char* file;
   Config config;
@@ -197,6 +214,7 @@ TEST(Config, GoldenTexts) {
       std::string out;
       ASSERT_TRUE(Config::serialize(g.config, out));
       EXPECT_EQ(out, golden);
+      EXPECT_FALSE(has_layout_whitespace(golden));
     }
   }
 }

@@ -262,6 +262,8 @@ TEST(JsonReader, TextSyntax) {
       {" \n\t{}\r\n ", "ok {\"version\":3,"},
       {"[\n3\n,\n[]\n]", "ok {\"version\":3,"},
       {"", "error EOF"},
+      {"\f{}", "error expected value"},
+      {"{}\f", "error trailing characters"},
       {"  \n", "error EOF"},
       {"{", "error EOF"},
       {R"({"version":3)", "error EOF"},
