@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 
+#include "json/number_text.h"
 #include "util/utf8.h"
 
 namespace lf::json {
@@ -20,47 +21,6 @@ int hex_value(char c) {
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
-}
-
-// Whether a JSON number that a float type cannot hold is too small (rather than too large):
-// the position of its first significant digit, shifted by its exponent, lies below the units.
-bool magnitude_below_one(std::string_view text) {
-  std::size_t i = text.front() == '-' ? 1 : 0;
-  long long lead = 0;
-  bool found = false;
-  std::size_t int_digits = 0;
-  while (i < text.size() && is_digit(text[i])) {
-    if (!found && text[i] != '0') found = true;
-    if (found) ++int_digits;
-    ++i;
-  }
-  if (found) {
-    lead = static_cast<long long>(int_digits) - 1;
-  } else if (i < text.size() && text[i] == '.') {
-    ++i;
-    long long position = -1;
-    while (i < text.size() && is_digit(text[i])) {
-      if (!found && text[i] != '0') {
-        found = true;
-        lead = position;
-      }
-      --position;
-      ++i;
-    }
-  }
-  while (i < text.size() && text[i] != 'e' && text[i] != 'E')
-    ++i;
-  long long exponent = 0;
-  if (i < text.size()) {
-    ++i;
-    const bool negative = i < text.size() && text[i] == '-';
-    if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
-    for (; i < text.size(); ++i) {
-      if (exponent < 1'000'000'000) exponent = exponent * 10 + (text[i] - '0');
-    }
-    if (negative) exponent = -exponent;
-  }
-  return lead + exponent < 0;
 }
 
 }  // namespace
