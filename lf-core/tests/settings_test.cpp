@@ -73,6 +73,8 @@ TEST(Settings, EdgeCases) {
        "error invalid value: integer `70000`, expected u16"},
       {"unknown enum in a rule", settings, R"({"appRules":[{"action":"stop"}]})",
        "error unknown variant `stop`, expected one of `pause`, `mute`, `keepRunning`"},
+      {"app rule of another type", settings, R"({"appRules":["Code.exe"]})",
+       R"(error invalid type: string "Code.exe", expected struct AppRule)"},
       {"array form", settings, "[30,true,0.25]",
        R"(ok {"fpsLimit":30,"audio":true,"volume":0.25,)"},
       {"array of 34 elements", settings,
