@@ -29,7 +29,9 @@ constexpr std::string_view integer_name() {
   if constexpr (std::is_same_v<T, std::int64_t>) return "i64";
 }
 
-inline std::string struct_expectation(std::string_view name) { return "struct " + std::string(name); }
+inline std::string struct_expectation(std::string_view name) {
+  return "struct " + std::string(name);
+}
 
 inline std::string length_expectation(std::string_view name, std::size_t count) {
   return "struct " + std::string(name) + " with " + std::to_string(count) +
@@ -159,7 +161,7 @@ class Reader {
   template <class E>
   static Status read_enum(Src& s, E& out) {
     using T = EnumTraits<E>;
-    const std::string expected = "enum " + std::string(T::name);
+    static const std::string expected = "enum " + std::string(T::name);
     std::string_view spelling;
     const Kind kind = s.peek();
     if (kind == Kind::String) {
@@ -276,28 +278,48 @@ class Reader {
     return {};
   }
 
-  // The array form: fields by position; a required field past the end fails the read.
+  // Skips the rest of an array after one element too many and gives the element count.
+  static Result<std::size_t> count_to_end(Src& s, std::size_t seen) {
+    while (true) {
+      LF_TRY(s.skip_value());
+      ++seen;
+      auto more = s.next_element();
+      if (!more) return unexpected(std::move(more).error());
+      if (!*more) return seen;
+    }
+  }
+
+  // The array form: fields by position; a required field past the end fails the read. A record
+  // reports extra elements as its source does; a tagged variant (whose elements follow the tag)
+  // with the invalid-length error naming it.
   template <class R>
-  static Status read_positions(Src& s, R& out, std::size_t start_element = 0) {
+  static Status read_positions(Src& s, R& out, bool variant = false) {
     const std::size_t count = field_count<R>();
     std::size_t i = 0;
     while (true) {
       auto more = s.next_element();
       if (!more) return unexpected(std::move(more).error());
       if (!*more) break;
-      if (i >= count) return unexpected(s.too_many_elements(count));
+      if (i >= count) {
+        if (!variant) return unexpected(s.too_many_elements(count));
+        auto total = count_to_end(s, i);
+        if (!total) return unexpected(std::move(total).error());
+        return unexpected(
+            s.error_here(invalid_length_message(*total, length_expectation(R::json_name, count))));
+      }
       PositionReader<R> reader(s, out, i);
       R::fields(reader);
       LF_TRY(reader.status);
       ++i;
     }
     std::bitset<64> seen;
-    for (std::size_t k = 0; k < i; ++k) seen[k] = true;
+    for (std::size_t k = 0; k < i; ++k)
+      seen[k] = true;
     RequiredCheck<R> check(seen);
     R::fields(check);
     if (check.missing) {
       return unexpected(
-          s.error_here(invalid_length_message(start_element + i, length_expectation(R::json_name, count))));
+          s.error_here(invalid_length_message(i, length_expectation(R::json_name, count))));
     }
     return {};
   }
@@ -337,8 +359,10 @@ class Reader {
   template <class V>
   static Result<std::size_t> read_tag(Src& s) {
     static constexpr auto tags = []<std::size_t... I>(std::index_sequence<I...>) {
-      return std::array<std::string_view, sizeof...(I)>{std::variant_alternative_t<I, V>::json_tag...};
-    }(std::make_index_sequence<std::variant_size_v<V>>{});
+      return std::array<std::string_view, sizeof...(I)>{
+          std::variant_alternative_t<I, V>::json_tag...};
+    }
+    (std::make_index_sequence<std::variant_size_v<V>>{});
     auto text = s.read_string("variant identifier");
     if (!text) return unexpected(std::move(text).error());
     for (std::size_t i = 0; i < tags.size(); ++i) {
@@ -392,8 +416,8 @@ class Reader {
       if (!*more) return unexpected(s.error_here(missing_field_message(T::tag_key)));
       auto index = read_tag<V>(s);
       if (!index) return unexpected(std::move(index).error());
-      return emplace_alternative(*index, out,
-                                 [&](auto& alternative) { return read_positions(s, alternative); });
+      return emplace_alternative(
+          *index, out, [&](auto& alternative) { return read_positions(s, alternative, true); });
     }
     return unexpected(s.invalid_type("internally tagged enum " + std::string(T::name)));
   }

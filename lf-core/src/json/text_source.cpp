@@ -5,13 +5,16 @@
 #include <cstring>
 #include <limits>
 
+#include "json/number_text.h"
 #include "util/utf8.h"
 
 namespace lf::json {
 
 namespace {
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_digit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 int hex_value(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -23,7 +26,8 @@ int hex_value(char c) {
 }  // namespace
 
 void TextSource::skip_whitespace() {
-  while (p_ < end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\t' || *p_ == '\r')) ++p_;
+  while (p_ < end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\t' || *p_ == '\r'))
+    ++p_;
 }
 
 JsonError TextSource::error_at(const char* at, std::string message) const {
@@ -105,7 +109,8 @@ Result<TextSource::Number> TextSource::scan_number() {
       return unexpected(error_here("invalid number"));
     }
   } else if (is_digit(*q)) {
-    while (q < end_ && is_digit(*q)) ++q;
+    while (q < end_ && is_digit(*q))
+      ++q;
   } else {
     p_ = q;
     return unexpected(error_here("invalid number"));
@@ -118,7 +123,8 @@ Result<TextSource::Number> TextSource::scan_number() {
       p_ = q;
       return unexpected(error_here(q >= end_ ? "EOF while parsing a value" : "invalid number"));
     }
-    while (q < end_ && is_digit(*q)) ++q;
+    while (q < end_ && is_digit(*q))
+      ++q;
   }
   if (q < end_ && (*q == 'e' || *q == 'E')) {
     integral = false;
@@ -128,7 +134,8 @@ Result<TextSource::Number> TextSource::scan_number() {
       p_ = q;
       return unexpected(error_here(q >= end_ ? "EOF while parsing a value" : "invalid number"));
     }
-    while (q < end_ && is_digit(*q)) ++q;
+    while (q < end_ && is_digit(*q))
+      ++q;
   }
   p_ = q;
   return Number{std::string_view(start, static_cast<std::size_t>(q - start)), integral};
@@ -142,12 +149,15 @@ Result<T> TextSource::read_integer(std::string_view expected) {
   if (!number) return unexpected(std::move(number).error());
   const std::string_view text = number->text;
   if (!number->integral) {
-    return unexpected(error_at(start, invalid_type_message("floating point `" + std::string(text) + "`", expected)));
+    return unexpected(error_at(
+        start, invalid_type_message("floating point `" + std::string(text) + "`", expected)));
   }
+  if (text == "-0") return T{0};
   T value{};
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (ec != std::errc() || end != text.data() + text.size()) {
-    return unexpected(error_at(start, invalid_value_message("integer `" + std::string(text) + "`", expected)));
+    return unexpected(
+        error_at(start, invalid_value_message("integer `" + std::string(text) + "`", expected)));
   }
   return value;
 }
@@ -162,13 +172,16 @@ Result<T> TextSource::read_float(std::string_view expected) {
   T value{};
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (ec == std::errc::result_out_of_range) {
-    // Underflow rounds towards zero; only numbers beyond the largest finite value are refused.
-    double wide = 0;
-    std::from_chars(text.data(), text.data() + text.size(), wide);
-    if (std::isfinite(wide) && std::fabs(wide) <= std::numeric_limits<T>::max()) {
-      return static_cast<T>(wide);
+    if (!magnitude_below_one(text)) {
+      return unexpected(
+          error_at(start, invalid_value_message("number `" + std::string(text) + "`",
+                                                std::string(expected) + " within range")));
     }
-    return unexpected(error_at(start, invalid_value_message("number `" + std::string(text) + "`", std::string(expected) + " within range")));
+    // Underflow: the nearest value is zero or a subnormal; go through the wider type for it.
+    double wide = 0;
+    const auto narrow = std::from_chars(text.data(), text.data() + text.size(), wide);
+    if (narrow.ec == std::errc()) return static_cast<T>(wide);
+    return text.front() == '-' ? -T(0) : T(0);
   }
   if (ec != std::errc() || end != text.data() + text.size()) {
     return unexpected(error_at(start, "invalid number"));
@@ -214,7 +227,8 @@ Status TextSource::decode_string_rest(const char* start) {
       return {};
     }
     if (c < 0x20) {
-      return unexpected(error_here("control character (\\u0000-\\u001F) found while parsing a string"));
+      return unexpected(
+          error_here("control character (\\u0000-\\u001F) found while parsing a string"));
     }
     if (c >= 0x80) {
       const auto n = utf8_sequence_length(reinterpret_cast<const unsigned char*>(p_),
@@ -430,16 +444,20 @@ std::string TextSource::describe_next() {
   std::string description;
   switch (peek()) {
     case Kind::Null:
-      description = "null";
+      if (expect_literal("null")) description = "null";
       break;
-    case Kind::Bool:
-      description = *p_ == 't' ? "boolean `true`" : "boolean `false`";
+    case Kind::Bool: {
+      const bool value = *p_ == 't';
+      if (expect_literal(value ? "true" : "false")) {
+        description = value ? "boolean `true`" : "boolean `false`";
+      }
       break;
+    }
     case Kind::Number: {
       auto number = scan_number();
       if (number) {
-        description = (number->integral ? "integer `" : "floating point `") +
-                      std::string(number->text) + "`";
+        description =
+            (number->integral ? "integer `" : "floating point `") + std::string(number->text) + "`";
       }
       break;
     }

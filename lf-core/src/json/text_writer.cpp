@@ -18,8 +18,9 @@ void append_floating(std::string& out, F value) {
   char buffer[64];
   const F magnitude = std::fabs(value);
   const bool plain = magnitude == 0 || (magnitude >= F(1e-5) && magnitude < F(1e16));
-  const auto result = plain ? std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed)
-                            : std::to_chars(buffer, buffer + sizeof buffer, value);
+  const auto result =
+      plain ? std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed)
+            : std::to_chars(buffer, buffer + sizeof buffer, value);
   const std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
   out += text;
   if (text.find_first_of(".e") == std::string_view::npos) out += ".0";
@@ -27,12 +28,18 @@ void append_floating(std::string& out, F value) {
 
 constexpr char kHex[] = "0123456789abcdef";
 
-bool needs_escape(unsigned char c) { return c < 0x20 || c == '"' || c == '\\'; }
+bool needs_escape(unsigned char c) {
+  return c < 0x20 || c == '"' || c == '\\';
+}
 
 }  // namespace
 
-void append_float(std::string& out, float value) { append_floating(out, value); }
-void append_double(std::string& out, double value) { append_floating(out, value); }
+void append_float(std::string& out, float value) {
+  append_floating(out, value);
+}
+void append_double(std::string& out, double value) {
+  append_floating(out, value);
+}
 
 void append_quoted(std::string& out, std::string_view text) {
   out += '"';

@@ -70,7 +70,9 @@ concept Record = requires {
 };
 
 template <class T>
-concept UnitEnum = std::is_enum_v<T> && requires { EnumTraits<T>::spellings; };
+concept UnitEnum = std::is_enum_v<T> && requires {
+  EnumTraits<T>::spellings;
+};
 
 template <class T>
 concept TaggedEnum = requires {

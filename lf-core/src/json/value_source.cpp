@@ -4,6 +4,7 @@
 #include <limits>
 #include <string>
 #include <type_traits>
+#include <utility>
 
 namespace lf::json {
 
@@ -69,7 +70,8 @@ JsonError ValueSource::invalid_type(std::string_view expected) const {
 }
 
 JsonError ValueSource::too_many_elements(std::size_t) const {
-  return JsonError{invalid_length_message(frames_.back().container->size(), "fewer elements in array")};
+  return JsonError{
+      invalid_length_message(frames_.back().container->size(), "fewer elements in array")};
 }
 
 Status ValueSource::read_null() {
@@ -93,9 +95,10 @@ Result<T> ValueSource::read_integer(std::string_view expected) {
   bool in_range = false;
   if (value->is_number_unsigned()) {
     in_range = value->get<std::uint64_t>() <= std::uint64_t{std::numeric_limits<T>::max()};
-  } else if constexpr (std::is_signed_v<T>) {
+  } else {
+    // Values built in code hold non-negative integers as signed ones too.
     const std::int64_t n = value->get<std::int64_t>();
-    in_range = n >= std::numeric_limits<T>::min() && n <= std::numeric_limits<T>::max();
+    in_range = std::in_range<T>(n);
   }
   if (!in_range) return unexpected(JsonError{invalid_value_message(describe(*value), expected)});
   pending_ = nullptr;
@@ -111,8 +114,16 @@ Result<T> ValueSource::read_float(std::string_view expected) {
   if (value->is_number_unsigned()) return static_cast<T>(value->get<std::uint64_t>());
   if (value->is_number_integer()) return static_cast<T>(value->get<std::int64_t>());
   const double wide = value->get<double>();
-  if (!std::isfinite(wide) || std::fabs(wide) > std::numeric_limits<T>::max()) {
-    return unexpected(JsonError{invalid_value_message(describe(*value), std::string(expected) + " within range")});
+  // Numbers a little above the largest float still round to it, as they do in the text reader.
+  constexpr double kRoundsToInfinity = 0x1.ffffffp127;
+  const bool in_range =
+      std::is_same_v<T, float> ? std::fabs(wide) < kRoundsToInfinity : std::isfinite(wide);
+  if (!in_range) {
+    return unexpected(JsonError{
+        invalid_value_message(describe(*value), std::string(expected) + " within range")});
+  }
+  if (std::fabs(wide) > std::numeric_limits<T>::max()) {
+    return wide > 0 ? std::numeric_limits<T>::max() : std::numeric_limits<T>::lowest();
   }
   return static_cast<T>(wide);
 }

@@ -67,7 +67,8 @@ void write(W& w, const T& value, FieldFlags flags) {
     }
   } else if constexpr (IsVector<T>::value) {
     w.begin_array();
-    for (const auto& element : value) write(w, element, flags);
+    for (const auto& element : value)
+      write(w, element, flags);
     w.end_array();
   } else if constexpr (IsMap<T>::value) {
     w.begin_object();

@@ -16,10 +16,11 @@ void pretty_scene_entry(json::TextWriter& w, const SceneConfig& scene) {
   json::write_entry(w, "scene", scene);
 }
 
-void value_scene_entry(nlohmann::json& object, const SceneConfig& scene) {
-  json::ValueWriter writer;
-  json::write(writer, scene);
-  object["scene"] = writer.take();
+json::Status value_scene_entry(nlohmann::json& object, const SceneConfig& scene) {
+  auto value = json::to_value(scene);
+  if (!value) return unexpected(std::move(value).error());
+  object["scene"] = std::move(*value);
+  return {};
 }
 
 }  // namespace lf

@@ -165,7 +165,8 @@ struct SceneConfig {
 // Write the member "scene" of an item.
 void json_scene_entry(json::TextWriter& w, const SceneConfig& scene);
 void pretty_scene_entry(json::TextWriter& w, const SceneConfig& scene);
-void value_scene_entry(nlohmann::json& object, const SceneConfig& scene);
+// Fails on a path that is not valid UTF-8, leaving the object unchanged.
+json::Status value_scene_entry(nlohmann::json& object, const SceneConfig& scene);
 
 }  // namespace lf
 
