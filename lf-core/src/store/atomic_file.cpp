@@ -79,6 +79,10 @@ IoResult write_new_synced_file(const fs::path& path, std::string_view bytes) {
 
 IoResult write_atomic(const fs::path& target, std::string_view bytes) {
   if (target.has_parent_path()) LF_TRY(create_dir_all(target.parent_path()));
+  return replace_file_atomic(target, bytes);
+}
+
+IoResult replace_file_atomic(const fs::path& target, std::string_view bytes) {
   const fs::path temp = temp_path_for(target);
   LF_TRY(write_new_synced_file(temp, bytes));
   if (auto renamed = rename_with_retry(temp, target); !renamed) {

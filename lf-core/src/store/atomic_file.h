@@ -21,6 +21,8 @@ std::filesystem::path temp_path_for(const std::filesystem::path& target);
 // Writes bytes to a new sibling temporary file, syncs it and renames it over the target. On
 // failure the target is as it was and the temporary file is removed.
 IoResult write_atomic(const std::filesystem::path& target, std::string_view bytes);
+// write_atomic without creating missing parent folders.
+IoResult replace_file_atomic(const std::filesystem::path& target, std::string_view bytes);
 
 // Creates `path` as a new file (it must not exist), writes the bytes and syncs them to disk.
 // A failure removes the file again.

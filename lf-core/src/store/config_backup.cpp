@@ -52,18 +52,6 @@ ConfigBackupPayload backup_of(const Config& config, std::string_view exported_at
   return payload;
 }
 
-// The new file is complete on disk before it replaces the old one, so a failure part-way
-// leaves an earlier backup at the target untouched.
-Expected<void, std::error_code> replace_file(const fs::path& target, std::string_view bytes) {
-  const fs::path temp = temp_path_for(target);
-  LF_TRY(write_new_synced_file(temp, bytes));
-  if (auto renamed = rename_with_retry(temp, target); !renamed) {
-    ::unlink(temp.c_str());
-    return renamed;
-  }
-  return {};
-}
-
 void restore_into(Config& config, ConfigBackupPayload backup, bool autostart_installed) {
   config.settings = std::move(backup.settings);
   config.settings.autostart = autostart_installed;
@@ -127,7 +115,9 @@ Expected<void, std::string> export_config_backup(const ConfigStore& store, const
   const Config config = store.load_config();
   auto text = write_config_backup_json(backup_of(config, exported_at));
   if (!text) return unexpected(with_prefix(kExportFailed, text.error().to_string()));
-  if (auto written = replace_file(out_path, *text); !written) {
+  // The new file is complete on disk before it replaces the old one, so a failure part-way
+  // leaves an earlier backup at the target untouched.
+  if (auto written = replace_file_atomic(out_path, *text); !written) {
     return unexpected(with_prefix(kExportFailed, written.error().message()));
   }
   return {};
