@@ -4,6 +4,7 @@
 #include <limits>
 #include <string>
 #include <type_traits>
+#include <utility>
 
 namespace lf::json {
 
@@ -90,12 +91,15 @@ Result<T> ValueSource::read_integer(std::string_view expected) {
   const json* value = pending_;
   if (peek() != Kind::Number) return unexpected(invalid_type(expected));
   if (value->is_number_float()) return unexpected(invalid_type(expected));
+  // A parsed value holds every non-negative integer as unsigned, but one built in code may hold
+  // it as signed: both are the same number.
   bool in_range = false;
   if (value->is_number_unsigned()) {
     in_range = value->get<std::uint64_t>() <= std::uint64_t{std::numeric_limits<T>::max()};
-  } else if constexpr (std::is_signed_v<T>) {
+  } else {
     const std::int64_t n = value->get<std::int64_t>();
-    in_range = n >= std::numeric_limits<T>::min() && n <= std::numeric_limits<T>::max();
+    in_range = std::cmp_greater_equal(n, std::numeric_limits<T>::min()) &&
+               std::cmp_less_equal(n, std::numeric_limits<T>::max());
   }
   if (!in_range) return unexpected(JsonError{invalid_value_message(describe(*value), expected)});
   pending_ = nullptr;
