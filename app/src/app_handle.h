@@ -7,6 +7,7 @@
 namespace lf {
 
 struct AppContext;
+struct CommandEnvironment;
 struct HostStateHandle;
 class SurfaceEngine;
 
@@ -17,6 +18,8 @@ struct AppHandle {
   const AppContext* context = nullptr;
   std::shared_ptr<HostStateHandle> host;  // none until start-up has created it
   SurfaceEngine* engine = nullptr;        // runs refresh passes on the main thread
+  // What the IPC commands work on; invoke_handler needs it.
+  const CommandEnvironment* commands = nullptr;
 };
 
 }  // namespace lf

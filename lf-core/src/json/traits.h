@@ -12,12 +12,14 @@
 //       v.field("id", &AppRule::id);
 //       v.path("imagePath", &SceneLayer::imagePath);      // a file path: UTF-8 checked on write
 //       v.required("trigger", &ScheduleRule::trigger);     // missing member fails the read
+//       v.nullable("item", &SurfaceState::item);           // none written as null
 //     }
 //   };
 //
 // Defaults are the member initialisers; std::optional members are the optional fields (null
-// reads as none, none is never written). A unit enum specialises EnumTraits; a tagged enum (a
-// std::variant of records, each with a `json_tag`) specialises TaggedTraits.
+// reads as none, none is left out unless the field is nullable). A unit enum specialises
+// EnumTraits; a tagged enum (a std::variant of records, each with a `json_tag`) specialises
+// TaggedTraits.
 
 #include <array>
 #include <map>
@@ -34,9 +36,11 @@ namespace lf::json {
 struct FieldFlags {
   bool path = false;
   bool required = false;
+  bool nullable = false;  // an optional field whose none is written as null, not left out
 };
 
-// Base of the visitors that R::fields drives: path() and required() are field() with a flag.
+// Base of the visitors that R::fields drives: path(), required() and nullable() are field()
+// with a flag.
 template <class Derived>
 struct FieldVisitor {
   template <class M>
@@ -46,6 +50,10 @@ struct FieldVisitor {
   template <class M>
   void required(std::string_view key, M member) {
     static_cast<Derived*>(this)->field(key, member, FieldFlags{.required = true});
+  }
+  template <class M>
+  void nullable(std::string_view key, M member) {
+    static_cast<Derived*>(this)->field(key, member, FieldFlags{.nullable = true});
   }
 };
 

@@ -92,6 +92,8 @@ Result<T> ValueSource::read_integer(std::string_view expected) {
   const json* value = pending_;
   if (peek() != Kind::Number) return unexpected(invalid_type(expected));
   if (value->is_number_float()) return unexpected(invalid_type(expected));
+  // A parsed value holds every non-negative integer as unsigned, but one built in code may hold
+  // it as signed: both are the same number.
   bool in_range = false;
   if (value->is_number_unsigned()) {
     in_range = value->get<std::uint64_t>() <= std::uint64_t{std::numeric_limits<T>::max()};

@@ -30,7 +30,7 @@ struct MemberWriter : FieldVisitor<MemberWriter<W, R>> {
   void field(std::string_view key, M R::*member, FieldFlags flags = {}) {
     const auto& value = record.*member;
     if constexpr (IsOptional<M>::value) {
-      if (!value) return;
+      if (!value && !flags.nullable) return;
     }
     w.key(key);
     write(w, value, flags);

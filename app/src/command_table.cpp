@@ -1,0 +1,40 @@
+#include "command_table.h"
+
+#include <algorithm>
+#include <array>
+
+#include "commands/app_info_command.h"
+#include "commands/config_commands.h"
+
+namespace lf {
+
+namespace {
+
+using enum CommandMode;
+
+constexpr std::array kCommands{
+    CommandEntry{"app_info", Inline, app_info_command},
+    CommandEntry{"apply_wallpaper_profile", Inline, apply_wallpaper_profile_command},
+    CommandEntry{"get_config", Inline, get_config_command},
+    CommandEntry{"open_wallpaper_dir", Inline, open_wallpaper_dir_command},
+    CommandEntry{"save_config", Inline, save_config_command},
+    CommandEntry{"save_thumbnail_base64", Inline, save_thumbnail_base64_command},
+    CommandEntry{"set_ui_theme", Inline, set_ui_theme_command},
+};
+
+static_assert(std::ranges::is_sorted(kCommands, {}, &CommandEntry::name),
+              "the command table must stay sorted by name");
+
+}  // namespace
+
+std::span<const CommandEntry> command_table() {
+  return kCommands;
+}
+
+const CommandEntry* find_command(std::string_view name) {
+  const auto* entry = std::ranges::lower_bound(kCommands, name, {}, &CommandEntry::name);
+  if (entry == kCommands.end() || entry->name != name) return nullptr;
+  return entry;
+}
+
+}  // namespace lf

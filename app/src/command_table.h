@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "commands/command_call.h"
+#include "commands/command_environment.h"
+
+namespace lf {
+
+enum class CommandMode : std::uint8_t {
+  Inline,        // code of the dispatcher, on the calling thread
+  Synchronous,   // a body function, on the calling thread
+  Asynchronous,  // a detached task of the async runtime
+};
+
+using CommandBody = void (*)(const CommandContext& ctx, CommandCall& call);
+
+struct CommandEntry {
+  std::string_view name;
+  CommandMode mode;
+  CommandBody body;
+  // Asynchronous commands: the rejection when the body throws, "{}" standing for the
+  // runtime's description.
+  std::string_view join_text = {};
+};
+
+// Every command, sorted by name (byte order).
+std::span<const CommandEntry> command_table();
+
+// The entry whose name equals the text exactly, byte for byte.
+const CommandEntry* find_command(std::string_view name);
+
+}  // namespace lf

@@ -1,0 +1,86 @@
+#pragma once
+
+// One IPC call as a command sees it: its arguments, read by key with the command layer's error
+// texts, and its reply channel, which answers once.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+
+#include <nlohmann/json.hpp>
+
+#include "json/codec.h"
+#include "platform/ipc_call.h"
+#include "util/expected.h"
+
+namespace lf {
+
+// "command {} missing required key {}"
+std::string missing_key_text(std::string_view command, std::string_view key);
+// "command {} expected a value for key {} but the IPC call used a bytes payload"
+std::string bytes_payload_text(std::string_view command, std::string_view key);
+// "invalid args `{}` for command `{}`: {}" with the JSON reader's message
+std::string invalid_args_text(std::string_view command, std::string_view key,
+                              const json::JsonError& error);
+
+class CommandCall {
+ public:
+  // Takes over the call's name, payload and reply channel.
+  explicit CommandCall(platform::IpcCall&& call);
+  CommandCall(CommandCall&&) = default;
+  CommandCall& operator=(CommandCall&&) = delete;
+  CommandCall(const CommandCall&) = delete;
+  CommandCall& operator=(const CommandCall&) = delete;
+
+  const std::string& command() const { return command_; }
+  const std::string& window_label() const { return window_label_; }
+
+  // A required argument: missing (or a payload that is no object) and null-for-a-non-optional
+  // are errors, each with its text.
+  template <class T>
+  Expected<T, std::string> arg(std::string_view key) const {
+    auto value = find(key);
+    if (!value) return unexpected(std::move(value).error());
+    if (*value == nullptr) return unexpected(missing_key_text(command_, key));
+    return read<T>(key, **value);
+  }
+
+  // An optional argument: missing or null give none.
+  template <class T>
+  Expected<std::optional<T>, std::string> optional_arg(std::string_view key) const {
+    auto value = find(key);
+    if (!value) return unexpected(std::move(value).error());
+    if (*value == nullptr || (*value)->is_null()) return std::optional<T>{};
+    auto read_value = read<T>(key, **value);
+    if (!read_value) return unexpected(std::move(read_value).error());
+    return std::optional<T>(std::move(read_value).value());
+  }
+
+  // Answers the call; only the first answer counts, later ones are dropped.
+  void resolve(std::string json_text);
+  void reject(std::string error_text);
+  bool answered() const { return answered_; }
+
+ private:
+  // The member, none when missing; the bytes-payload text for a raw payload.
+  Expected<const nlohmann::json*, std::string> find(std::string_view key) const;
+
+  template <class T>
+  Expected<T, std::string> read(std::string_view key, const nlohmann::json& value) const {
+    auto result = json::from_value<T>(value);
+    if (!result) return unexpected(invalid_args_text(command_, key, result.error()));
+    return std::move(result).value();
+  }
+
+  void answer(platform::IpcReply reply);
+
+  std::string command_;
+  std::variant<nlohmann::json, platform::RawPayload> payload_;
+  std::string window_label_;
+  std::function<void(platform::IpcReply)> reply_;
+  bool answered_ = false;
+};
+
+}  // namespace lf

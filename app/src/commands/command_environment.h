@@ -1,0 +1,33 @@
+#pragma once
+
+#include <functional>
+
+#include "app_handle.h"
+#include "store/config_store.h"
+#include "store/folders.h"
+
+namespace lf {
+
+class AsyncRuntime;
+
+// What the command bodies work on besides the platform: the folders, the configuration store of
+// the data folder those folders give, and the services of other modules, injected. Built once
+// at start-up and shared read-only by every command thread.
+struct CommandEnvironment {
+  FolderEnvironment folders;
+  ConfigStore store;
+  std::function<bool()> autostart_installed;  // none: get_config keeps the stored flag
+  AsyncRuntime* async = nullptr;              // runs the asynchronous commands
+
+  // The store is that of app_data_dir(folders).
+  CommandEnvironment(FolderEnvironment folders, std::function<bool()> autostart_installed,
+                     AsyncRuntime* async);
+};
+
+// What a command body is handed besides its call.
+struct CommandContext {
+  const AppHandle& app;
+  const CommandEnvironment& env;
+};
+
+}  // namespace lf

@@ -1,0 +1,98 @@
+#include "commands/command_call.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "model/settings.h"
+#include "support/test_app.h"
+
+namespace lf {
+namespace {
+
+using lf::testing::make_call;
+using lf::testing::Replies;
+
+CommandCall call_with(nlohmann::json payload, std::shared_ptr<Replies> replies = nullptr) {
+  if (!replies) replies = std::make_shared<Replies>();
+  platform::IpcCall ipc = make_call("engine_pause", std::move(payload), replies);
+  return CommandCall(std::move(ipc));
+}
+
+TEST(CommandCall, RequiredArgumentsByKind) {
+  const nlohmann::json payload = {
+      {"paused", true},     {"text", "你好"},
+      {"minutes", 15},      {"negative", -1},
+      {"fraction", 1080.0}, {"huge", 4294967296ull},
+      {"theme", "eyecare"}, {"objectTheme", {{"light", nullptr}}},
+      {"tags", {"a", "b"}}, {"mixedTags", {"a", 1}},
+      {"nothing", nullptr},
+  };
+  CommandCall call = call_with(payload);
+
+  EXPECT_EQ(*call.arg<bool>("paused"), true);
+  EXPECT_EQ(*call.arg<std::string>("text"), "你好");
+  EXPECT_EQ(*call.arg<std::uint32_t>("minutes"), 15u);
+  EXPECT_EQ(*call.arg<UiTheme>("theme"), UiTheme::Eyecare);
+  EXPECT_EQ(*call.arg<UiTheme>("objectTheme"), UiTheme::Light);
+  EXPECT_EQ(*call.arg<std::vector<std::string>>("tags"), (std::vector<std::string>{"a", "b"}));
+
+  EXPECT_EQ(call.arg<bool>("absent").error(), "command engine_pause missing required key absent");
+  EXPECT_EQ(call.arg<bool>("text").error(),
+            "invalid args `text` for command `engine_pause`: invalid type: string \"你好\", "
+            "expected a boolean");
+  EXPECT_EQ(call.arg<std::string>("nothing").error(),
+            "invalid args `nothing` for command `engine_pause`: invalid type: null, expected a "
+            "string");
+  for (const char* key : {"negative", "fraction", "huge"}) {
+    auto read = call.arg<std::uint32_t>(key);
+    ASSERT_FALSE(read) << key;
+    EXPECT_TRUE(read.error().starts_with("invalid args `" + std::string(key) +
+                                         "` for command `engine_pause`: invalid "))
+        << read.error();
+  }
+  EXPECT_FALSE(call.arg<std::vector<std::string>>("mixedTags"));
+}
+
+TEST(CommandCall, OptionalArgumentsAreNoneWhenMissingOrNull) {
+  CommandCall call = call_with({{"minutes", 30}, {"nothing", nullptr}, {"wrong", "x"}});
+  EXPECT_EQ(*call.optional_arg<std::uint32_t>("minutes"), std::optional<std::uint32_t>(30));
+  EXPECT_EQ(*call.optional_arg<std::uint32_t>("absent"), std::nullopt);
+  EXPECT_EQ(*call.optional_arg<std::uint32_t>("nothing"), std::nullopt);
+  auto wrong = call.optional_arg<std::uint32_t>("wrong");
+  ASSERT_FALSE(wrong);
+  EXPECT_EQ(wrong.error(),
+            "invalid args `wrong` for command `engine_pause`: invalid type: string \"x\", expected "
+            "u32");
+}
+
+TEST(CommandCall, ABytesPayloadFailsRequiredAndOptionalReads) {
+  auto replies = std::make_shared<Replies>();
+  platform::IpcCall ipc = make_call("engine_pause", nullptr, replies);
+  ipc.payload = platform::RawPayload{"raw"};
+  CommandCall call(std::move(ipc));
+  const std::string text =
+      "command engine_pause expected a value for key paused but the IPC call used a bytes payload";
+  EXPECT_EQ(call.arg<bool>("paused").error(), text);
+  EXPECT_EQ(call.optional_arg<bool>("paused").error(), text);
+}
+
+TEST(CommandCall, OnlyTheFirstAnswerReachesThePage) {
+  auto replies = std::make_shared<Replies>();
+  CommandCall call = call_with(nlohmann::json::object(), replies);
+  EXPECT_FALSE(call.answered());
+  call.resolve("1");
+  call.reject("late");
+  call.resolve("2");
+  EXPECT_TRUE(call.answered());
+  const auto all = replies->all();
+  ASSERT_EQ(all.size(), 1u);
+  EXPECT_TRUE(all[0].ok);
+  EXPECT_EQ(all[0].json_text, "1");
+}
+
+}  // namespace
+}  // namespace lf

@@ -1,0 +1,174 @@
+#pragma once
+
+// An application handle on the headless platform, with its own data, library and executable
+// folders under a temporary folder, for driving commands as the IPC worker would.
+
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "../../../lf-core/tests/support/temp_dir.h"
+#include "app_handle.h"
+#include "commands/command_environment.h"
+#include "dispatcher.h"
+#include "host_state.h"
+#include "platform/headless/headless_main_loop.h"
+#include "platform/headless/headless_opener.h"
+#include "platform/headless/headless_window_system.h"
+#include "platform/platform.h"
+#include "surface_engine.h"
+
+namespace lf::testing {
+
+class NoTray final : public platform::Tray {
+ public:
+  bool build(const platform::TraySpec&, std::function<void(const std::string&)>) override {
+    return false;
+  }
+};
+
+class NoMonitors final : public platform::Monitors {
+ public:
+  std::vector<platform::Display> list() override { return {}; }
+};
+
+// Counts the passes it is asked to run.
+class CountingEngine final : public SurfaceEngine {
+ public:
+  void refresh_wallpaper_surfaces(const AppHandle&,
+                                  const std::shared_ptr<HostStateHandle>& host) override {
+    ++passes;
+    last_host = host;
+  }
+  int passes = 0;
+  std::shared_ptr<HostStateHandle> last_host;
+};
+
+// The answers one call got, filled from whatever thread answers.
+class Replies {
+ public:
+  void add(platform::IpcReply reply) {
+    std::lock_guard lock(mutex_);
+    replies_.push_back(std::move(reply));
+    changed_.notify_all();
+  }
+  std::vector<platform::IpcReply> all() const {
+    std::lock_guard lock(mutex_);
+    return replies_;
+  }
+  // Waits (at most a generous while, so that a lost answer fails instead of hanging) for the
+  // first answer.
+  bool wait_for_first() {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::seconds(20), [&] { return !replies_.empty(); });
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::condition_variable changed_;
+  std::vector<platform::IpcReply> replies_;
+};
+
+inline platform::WindowSpec window_spec(std::string label,
+                                        platform::WindowKind kind = platform::WindowKind::Main) {
+  platform::WindowSpec spec;
+  spec.label = std::move(label);
+  spec.kind = kind;
+  return spec;
+}
+
+inline platform::IpcCall make_call(std::string command, nlohmann::json payload,
+                                   std::shared_ptr<Replies> replies) {
+  platform::IpcCall call;
+  call.command = std::move(command);
+  call.payload = std::move(payload);
+  call.window_label = "main";
+  call.reply = [replies](platform::IpcReply reply) { replies->add(std::move(reply)); };
+  return call;
+}
+
+struct TestAppOptions {
+  bool data_dir_under_file = false;  // the data folder cannot be created
+};
+
+class TestApp {
+ public:
+  explicit TestApp(TestAppOptions options = {})
+      : folders_(make_folders(temp_, options)),
+        env(
+            folders_, [this] { return autostart_installed; }, nullptr) {
+    windows.create_window(window_spec("main"));
+    app.platform = &platform;
+    app.host = host;
+    app.engine = &engine;
+    app.commands = &env;
+  }
+
+  // One call through the dispatcher; the answers it got before the dispatcher returned.
+  struct Outcome {
+    bool dispatched = false;
+    std::vector<platform::IpcReply> replies;
+  };
+  Outcome call(const std::string& command, nlohmann::json payload = nlohmann::json::object()) {
+    auto replies = std::make_shared<Replies>();
+    platform::IpcCall ipc = make_call(command, std::move(payload), replies);
+    Outcome outcome;
+    outcome.dispatched = invoke_handler(app, ipc);
+    outcome.replies = replies->all();
+    return outcome;
+  }
+
+  const std::filesystem::path& root() const { return temp_.path(); }
+  std::filesystem::path data_dir() const { return app_data_dir(env.folders); }
+  std::filesystem::path config_path() const { return env.store.config_path(); }
+  // The default library folder: beside the test's executable path.
+  std::filesystem::path library_dir() const { return root() / "bin" / "wallpapers"; }
+
+  platform::HeadlessWindow& main_window() { return *windows.find_headless("main"); }
+  // Runs what was posted to the main thread; gives the number of refresh passes among it.
+  int run_main_thread() {
+    const int before = engine.passes;
+    loop.run_pending();
+    return engine.passes - before;
+  }
+
+ private:
+  static FolderEnvironment make_folders(const TempDir& temp, TestAppOptions options) {
+    FolderEnvironment folders;
+    folders.home = (temp / "home").string();
+    if (options.data_dir_under_file) {
+      write_file(temp / "not-a-folder", "x");
+      folders.xdg_data_home = (temp / "not-a-folder" / "data").string();
+    } else {
+      folders.xdg_data_home = (temp / "data").string();
+    }
+    folders.executable = temp / "bin" / "lumiframe";
+    folders.working_dir = temp.path();
+    std::filesystem::create_directories(temp / "bin");
+    return folders;
+  }
+
+  TempDir temp_{"lf-app-test"};
+  FolderEnvironment folders_;
+
+ public:
+  platform::HeadlessMainLoop loop;
+  platform::HeadlessWindowSystem windows;
+  NoTray tray;
+  NoMonitors monitors;
+  platform::HeadlessOpener opener;
+  platform::Platform platform{loop, windows, tray, monitors, opener};
+  bool autostart_installed = false;
+  CommandEnvironment env;
+  CountingEngine engine;
+  std::shared_ptr<HostStateHandle> host = std::make_shared<HostStateHandle>();
+  AppHandle app;
+};
+
+}  // namespace lf::testing
