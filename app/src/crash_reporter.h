@@ -18,25 +18,10 @@
 #include <vector>
 
 #include "thread_name.h"
+#include "util/app_version.h"
 
 namespace lf {
 
-inline constexpr std::string_view kAppVersion = "1.1.13";
-inline constexpr std::string_view kBuildOs = "linux";
-inline constexpr std::string_view kBuildArch =
-#if defined(__x86_64__)
-    "x86_64";
-#elif defined(__aarch64__)
-    "aarch64";
-#elif defined(__i386__)
-    "x86";
-#elif defined(__arm__)
-    "arm";
-#elif defined(__riscv) && __riscv_xlen == 64
-    "riscv64";
-#else
-    "unknown";
-#endif
 
 inline constexpr std::size_t kCrashLogsKept = 20;
 
