@@ -16,7 +16,7 @@ before(async () => {
 
 after(async () => {
   await session?.close();
-  sandbox?.remove();
+  await sandbox?.remove();
 });
 
 test("the main window appears titled Lumiframe at 1240x800", async () => {
@@ -40,9 +40,12 @@ test("a screenshot of the main window is kept as a test artefact", async () => {
 
 test("a second launch hands over, exits 0, and the first instance stays", async () => {
   const before = sandbox.pids();
-  const second = await launch(sandbox, ["--engine"]);
-  assert.equal(second.code, 0, second.stderr);
-  assert.deepEqual(sandbox.pids(), before);
+  for (const args of [["--engine"], ["-s"]]) {
+    const second = await launch(sandbox, args);
+    assert.equal(second.code, 0, `${args}: ${second.stderr}`);
+    assert.deepEqual(sandbox.pids(), before);
+  }
+  assert.equal(windowsOf(before).filter((w) => isMapped(w.id)).length, 1, "no screensaver window");
   assert.equal(await session.execute("return 6 * 7;"), 42);
   assert.ok(fs.existsSync(sandbox.socketPath));
 });

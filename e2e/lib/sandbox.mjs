@@ -17,6 +17,17 @@ export function artifactsDir() {
   return dir;
 }
 
+function processes(matches) {
+  const found = [];
+  for (const entry of fs.readdirSync("/proc")) {
+    if (!/^\d+$/.test(entry) || Number(entry) === process.pid) continue;
+    try {
+      if (matches(entry)) found.push(Number(entry));
+    } catch {}
+  }
+  return found;
+}
+
 export function makeSandbox(name) {
   const root = fs.mkdtempSync(path.join(os.tmpdir(), `lf-e2e-${name}-`));
   const dirs = {
@@ -57,25 +68,30 @@ export function makeSandbox(name) {
     socketPath: path.join(dirs.runtime, "cn_oxta_lumiframe_si.sock"),
     // Processes running this sandbox's copy of the executable.
     pids() {
-      const found = [];
-      for (const entry of fs.readdirSync("/proc")) {
-        if (!/^\d+$/.test(entry)) continue;
-        try {
-          if (fs.readlinkSync(`/proc/${entry}/exe`) === exe) found.push(Number(entry));
-        } catch {}
-      }
-      return found;
+      return processes((pid) => fs.readlinkSync(`/proc/${pid}/exe`) === exe);
+    },
+    // Every process started with this sandbox's environment: the program, WebKit's helper
+    // processes and the WebDriver.
+    allPids() {
+      const marker = `XDG_RUNTIME_DIR=${dirs.runtime}\0`;
+      return processes((pid) => fs.readFileSync(`/proc/${pid}/environ`, "latin1").includes(marker));
     },
     killAll() {
-      for (const pid of this.pids()) {
+      for (const pid of this.allPids()) {
         try {
           process.kill(pid, "SIGKILL");
         } catch {}
       }
     },
-    remove() {
+    // Ends the sandbox's programs and removes its files (WebKit's helper processes may still
+    // be writing into the cache for a moment).
+    async remove() {
       this.killAll();
-      fs.rmSync(root, { recursive: true, force: true });
+      await waitFor(() => this.allPids().length === 0, {
+        timeoutMs: 5000,
+        what: "the programs to end",
+      });
+      fs.rmSync(root, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
     },
   };
 }

@@ -86,14 +86,14 @@ export class Session {
 }
 
 // Starts WebKitWebDriver with the sandbox's environment and a session on its executable.
-export async function startSession(sandbox) {
+export async function startSession(sandbox, args = []) {
   const port = await freePort();
   const driver = spawn("WebKitWebDriver", [`--port=${port}`], {
     env: sandbox.env,
-    stdio: ["ignore", "ignore", "pipe"],
+    stdio: ["ignore", "ignore", process.env.LF_E2E_DEBUG ? "inherit" : "pipe"],
   });
   let log = "";
-  driver.stderr.on("data", (chunk) => (log += chunk));
+  driver.stderr?.on("data", (chunk) => (log += chunk));
   const base = `http://127.0.0.1:${port}`;
   try {
     await waitFor(() => request(base, "GET", "/status").then((s) => s.ready), {
@@ -101,7 +101,7 @@ export async function startSession(sandbox) {
     });
     const created = await request(base, "POST", "/session", {
       capabilities: {
-        alwaysMatch: { "webkitgtk:browserOptions": { binary: sandbox.exe, args: [] } },
+        alwaysMatch: { "webkitgtk:browserOptions": { binary: sandbox.exe, args } },
       },
     });
     const session = new Session(base, created.sessionId, driver);

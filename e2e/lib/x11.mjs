@@ -2,7 +2,11 @@
 import { execFileSync } from "node:child_process";
 
 function run(tool, args) {
-  return execFileSync(tool, args, { encoding: "utf8", env: process.env });
+  return execFileSync(tool, args, {
+    encoding: "utf8",
+    env: process.env,
+    stdio: ["ignore", "pipe", "ignore"],
+  });
 }
 
 // Top-level client windows: [{id, title, width, height}] from the whole tree.

@@ -37,6 +37,7 @@ class GtkWebWindow final : public Window {
   ~GtkWebWindow() override;
 
   const std::string& label() const override { return spec_.label; }
+  WindowKind kind() const { return spec_.kind; }
   void show() override;
   void hide() override;
   bool is_visible() const override;

@@ -154,10 +154,14 @@ void GtkWindowSystem::route(IpcCall call, WebKitWebView* view) {
 }
 
 void GtkWindowSystem::answer_host_call(IpcCall call, GtkWebWindow* window) {
+  // Dialogs, links and closing belong to the main window's pages; wallpaper pages only listen.
+  if (!window || window->kind() != WindowKind::Main) {
+    return call.reply(failure(call.command + " is not available in this window"));
+  }
   const std::string name = call.command.substr(kHostCallPrefix.size());
   const auto* json_arguments = std::get_if<nlohmann::json>(&call.payload);
   const nlohmann::json arguments = json_arguments ? *json_arguments : nlohmann::json::object();
-  GtkWindow* parent = window ? window->gtk_window() : nullptr;
+  GtkWindow* parent = window->gtk_window();
 
   if (name == "dialog_open") return show_open_dialog(parent, arguments, std::move(call.reply));
   if (name == "dialog_save") return show_save_dialog(parent, arguments, std::move(call.reply));
@@ -184,7 +188,6 @@ void GtkWindowSystem::answer_host_call(IpcCall call, GtkWebWindow* window) {
   }
   if (name == "close_window") {
     call.reply({.ok = true, .json_text = "null"});
-    if (!window) return;
     // After the reply has gone out, and outside the request's own handler.
     post_to_main_thread([this, label = window->label()] {
       auto it = std::ranges::find_if(windows_, [&](const auto& w) { return w->label() == label; });

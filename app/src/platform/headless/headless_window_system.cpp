@@ -34,6 +34,7 @@ void HeadlessWindow::close() {
 }
 
 Window* HeadlessWindowSystem::create_window(const WindowSpec& spec) {
+  if (spec.label.empty() || find(spec.label)) return nullptr;
   auto window =
       std::make_unique<HeadlessWindow>(spec, [this](HeadlessWindow& closed) { remove(closed); });
   windows_.push_back(std::move(window));
