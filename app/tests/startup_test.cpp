@@ -194,6 +194,20 @@ TEST_F(StartupTest, ClosingTheMainWindowHidesItAndASecondLaunchBringsItBack) {
   EXPECT_FALSE(platform_->loop.quit_status().has_value()) << "the process keeps running";
 }
 
+TEST_F(StartupTest, OtherWindowsCloseWhenAsked) {
+  start({"lumiframe"});
+  on_loop([&] {
+    auto spec = test_context().main_window;
+    spec.label = "wallpaper-0";
+    spec.kind = platform::WindowKind::Wallpaper;
+    ASSERT_NE(platform_->windows.create_window(spec), nullptr);
+    EXPECT_EQ(platform_->windows.create_window(spec), nullptr) << "labels are unique";
+    platform_->windows.request_close("wallpaper-0");
+    EXPECT_EQ(platform_->windows.find_window("wallpaper-0"), nullptr);
+    EXPECT_NE(platform_->windows.find_window("main"), nullptr);
+  });
+}
+
 TEST_F(StartupTest, ScreensaverEndsWhenItsWindowIsClosed) {
   start({"lumiframe", "--screensaver"});
   platform_->loop.post([this] { platform_->windows.request_close("main"); });
