@@ -1,1 +1,6 @@
-int main() { return 0; }
+#include "platform/gtk/gtk_platform.h"
+#include "startup.h"
+
+int main(int argc, char** argv) {
+  return lf::run(argc, argv, {.make_platform = lf::platform::gtk::make_gtk_platform});
+}

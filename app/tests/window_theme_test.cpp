@@ -25,7 +25,7 @@ TEST(WindowTheme, AppliesToTheMainWindowOnlyOnTheMainThread) {
   EXPECT_FALSE(t.main_window().appearance_set());
   t.loop.run_pending();
   EXPECT_EQ(t.main_window().appearance(), platform::Appearance::Dark);
-  EXPECT_FALSE(t.windows.find_headless(wallpaper->label())->appearance_set());
+  EXPECT_FALSE(t.windows.find(wallpaper->label())->appearance_set());
 
   apply_window_theme(t.app, UiTheme::System);
   t.loop.run_pending();
@@ -34,10 +34,10 @@ TEST(WindowTheme, AppliesToTheMainWindowOnlyOnTheMainThread) {
 }
 
 TEST(WindowTheme, WithoutAMainWindowNothingHappens) {
-  platform::HeadlessWindowSystem windows;
+  platform::headless::HeadlessWindowSystem windows;
   windows.create_window(window_spec("other"));
   set_main_window_theme(windows, UiTheme::Light);
-  EXPECT_FALSE(windows.find_headless("other")->appearance_set());
+  EXPECT_FALSE(windows.find("other")->appearance_set());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 namespace lf::platform {
 
+// Callable from any thread; each call may block briefly (process start, D-Bus round trip).
 class Opener {
  public:
   virtual ~Opener() = default;

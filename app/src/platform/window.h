@@ -51,6 +51,8 @@ class Window {
   virtual void set_appearance(std::optional<Appearance> appearance) = 0;
   virtual void place(const Rect& physical) = 0;
   virtual void evaluate_script(const std::string& script) = 0;
+  // Destroys the window without asking the close handler; the pointer dies with it.
+  virtual void close() = 0;
 };
 
 }  // namespace lf::platform

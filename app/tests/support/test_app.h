@@ -19,24 +19,12 @@
 #include "dispatcher.h"
 #include "host_state.h"
 #include "platform/headless/headless_main_loop.h"
-#include "platform/headless/headless_opener.h"
+#include "platform/headless/headless_platform.h"
 #include "platform/headless/headless_window_system.h"
 #include "platform/platform.h"
 #include "surface_engine.h"
 
 namespace lf::testing {
-
-class NoTray final : public platform::Tray {
- public:
-  bool build(const platform::TraySpec&, std::function<void(const std::string&)>) override {
-    return false;
-  }
-};
-
-class NoMonitors final : public platform::Monitors {
- public:
-  std::vector<platform::Display> list() override { return {}; }
-};
 
 // Counts the passes it is asked to run.
 class CountingEngine final : public SurfaceEngine {
@@ -130,7 +118,7 @@ class TestApp {
   // The default library folder: beside the test's executable path.
   std::filesystem::path library_dir() const { return root() / "bin" / "wallpapers"; }
 
-  platform::HeadlessWindow& main_window() { return *windows.find_headless("main"); }
+  platform::headless::HeadlessWindow& main_window() { return *windows.find("main"); }
   // Runs what was posted to the main thread; gives the number of refresh passes among it.
   int run_main_thread() {
     const int before = engine.passes;
@@ -158,11 +146,11 @@ class TestApp {
   FolderEnvironment folders_;
 
  public:
-  platform::HeadlessMainLoop loop;
-  platform::HeadlessWindowSystem windows;
-  NoTray tray;
-  NoMonitors monitors;
-  platform::HeadlessOpener opener;
+  platform::headless::HeadlessMainLoop loop;
+  platform::headless::HeadlessWindowSystem windows;
+  platform::headless::HeadlessTray tray{false};
+  platform::headless::HeadlessMonitors monitors;
+  platform::headless::HeadlessOpener opener;
   platform::Platform platform{loop, windows, tray, monitors, opener};
   bool autostart_installed = false;
   CommandEnvironment env;

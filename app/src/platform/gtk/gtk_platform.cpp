@@ -1,1 +1,39 @@
-// The GTK and WebKitGTK implementation of the platform layer.
+#include "platform/gtk/gtk_platform.h"
+
+#include <gtk/gtk.h>
+
+#include "platform/gtk/gtk_main_loop.h"
+#include "platform/gtk/gtk_monitors.h"
+#include "platform/gtk/gtk_opener.h"
+#include "platform/gtk/gtk_tray.h"
+#include "platform/gtk/gtk_window_system.h"
+
+namespace lf::platform::gtk {
+namespace {
+
+class GtkPlatform final : public PlatformHost {
+ public:
+  explicit GtkPlatform(PlatformOptions options) : windows_(std::move(options.assets), opener_) {}
+  Platform& platform() override { return platform_; }
+
+ private:
+  GtkMainLoop loop_;
+  GtkOpener opener_;
+  GtkMonitors monitors_;
+  GtkTray tray_;
+  GtkWindowSystem windows_;
+  Platform platform_{loop_, windows_, tray_, monitors_, opener_};
+};
+
+}  // namespace
+
+Expected<std::unique_ptr<PlatformHost>, std::string> make_gtk_platform(PlatformOptions options) {
+  g_set_prgname("lumiframe");
+  g_set_application_name("Lumiframe");
+  if (!gtk_init_check(nullptr, nullptr)) {
+    return unexpected(std::string("cannot open the display"));
+  }
+  return std::unique_ptr<PlatformHost>(std::make_unique<GtkPlatform>(std::move(options)));
+}
+
+}  // namespace lf::platform::gtk

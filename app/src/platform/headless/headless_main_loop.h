@@ -1,5 +1,6 @@
 #pragma once
 
+#include <condition_variable>
 #include <cstddef>
 #include <deque>
 #include <functional>
@@ -8,27 +9,31 @@
 
 #include "platform/main_loop.h"
 
-namespace lf::platform {
+namespace lf::platform::headless {
 
-// A main loop without a display: posted tasks wait in a queue until the owner runs them.
+// A task queue standing in for the main loop: tests pump it, or run() serves it until quit().
 class HeadlessMainLoop final : public MainLoop {
  public:
   void post(std::function<void()> task) override;
   void quit(int status) override;
+  int run() override;
   void set_accessory_policy(bool accessory) override;
 
-  // Runs queued tasks on the calling thread, in posting order, including those they post,
-  // until the queue is empty; gives how many ran.
-  std::size_t run_pending();
+  // Runs the queued tasks, including those they queue, on the calling thread; returns how many.
+  int run_pending();
+  // Tasks queued and not yet run.
   std::size_t pending() const;
   std::optional<int> quit_status() const;
-  bool accessory() const;
+  std::optional<bool> accessory() const;
 
  private:
+  std::optional<std::function<void()>> take_task();
+
   mutable std::mutex mutex_;
+  std::condition_variable wake_;
   std::deque<std::function<void()>> tasks_;
   std::optional<int> quit_status_;
-  bool accessory_ = false;
+  std::optional<bool> accessory_;
 };
 
-}  // namespace lf::platform
+}  // namespace lf::platform::headless

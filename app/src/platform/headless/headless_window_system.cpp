@@ -1,38 +1,80 @@
 #include "platform/headless/headless_window_system.h"
 
-namespace lf::platform {
+#include <algorithm>
+#include <utility>
+
+namespace lf::platform::headless {
+
+HeadlessWindow::HeadlessWindow(WindowSpec spec, std::function<void(HeadlessWindow&)> on_close)
+    : spec_(std::move(spec)), on_close_(std::move(on_close)), visible_(spec_.visible) {}
+
+void HeadlessWindow::show() {
+  visible_ = true;
+  history_.emplace_back("show");
+}
+
+void HeadlessWindow::hide() {
+  visible_ = false;
+  focused_ = false;
+  history_.emplace_back("hide");
+}
+
+void HeadlessWindow::unminimize() {
+  minimized_ = false;
+  history_.emplace_back("unminimize");
+}
+
+void HeadlessWindow::focus() {
+  focused_ = true;
+  history_.emplace_back("focus");
+}
+
+void HeadlessWindow::close() {
+  on_close_(*this);
+}
 
 Window* HeadlessWindowSystem::create_window(const WindowSpec& spec) {
-  if (Window* existing = find_window(spec.label)) return existing;
-  windows_.push_back(std::make_unique<HeadlessWindow>(spec));
+  if (spec.label.empty() || find(spec.label)) return nullptr;
+  auto window =
+      std::make_unique<HeadlessWindow>(spec, [this](HeadlessWindow& closed) { remove(closed); });
+  windows_.push_back(std::move(window));
   return windows_.back().get();
 }
 
-Window* HeadlessWindowSystem::find_window(const std::string& label) {
-  return find_headless(label);
+HeadlessWindow* HeadlessWindowSystem::find(const std::string& label) {
+  auto it = std::ranges::find_if(windows_, [&](const auto& w) { return w->label() == label; });
+  return it == windows_.end() ? nullptr : it->get();
 }
 
-HeadlessWindow* HeadlessWindowSystem::find_headless(const std::string& label) {
-  for (const auto& window : windows_) {
-    if (window->label() == label) return window.get();
-  }
-  return nullptr;
+Window* HeadlessWindowSystem::find_window(const std::string& label) {
+  return find(label);
 }
 
 std::vector<Window*> HeadlessWindowSystem::windows() {
   std::vector<Window*> all;
-  all.reserve(windows_.size());
-  for (const auto& window : windows_)
+  for (auto& window : windows_)
     all.push_back(window.get());
   return all;
 }
 
 void HeadlessWindowSystem::emit_event(const std::string& event, const std::string& payload_json) {
-  events_.push_back(EmittedEvent{event, payload_json});
+  emitted_.push_back({event, payload_json});
 }
 
-bool HeadlessWindowSystem::request_close(Window& window) {
-  return close_handler_ ? close_handler_(window) : true;
+void HeadlessWindowSystem::request_close(const std::string& label) {
+  HeadlessWindow* window = find(label);
+  if (!window) return;
+  if (!close_handler_ || close_handler_(*window)) remove(*window);
 }
 
-}  // namespace lf::platform
+bool HeadlessWindowSystem::deliver(IpcCall call) {
+  if (!ipc_handler_) return false;
+  ipc_handler_(std::move(call));
+  return true;
+}
+
+void HeadlessWindowSystem::remove(HeadlessWindow& window) {
+  std::erase_if(windows_, [&](const auto& w) { return w.get() == &window; });
+}
+
+}  // namespace lf::platform::headless

@@ -4,54 +4,58 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
-#include "platform/window.h"
 #include "platform/window_system.h"
 
-namespace lf::platform {
+namespace lf::platform::headless {
 
-// A window that only remembers what was asked of it.
+// A window that only remembers what was done to it.
 class HeadlessWindow final : public Window {
  public:
-  explicit HeadlessWindow(WindowSpec spec) : spec_(std::move(spec)), visible_(spec_.visible) {}
+  HeadlessWindow(WindowSpec spec, std::function<void(HeadlessWindow&)> on_close);
 
   const std::string& label() const override { return spec_.label; }
-  void show() override { visible_ = true; }
-  void hide() override { visible_ = false; }
+  void show() override;
+  void hide() override;
   bool is_visible() const override { return visible_; }
-  void unminimize() override {}
-  void focus() override { focused_ = true; }
+  void unminimize() override;
+  void focus() override;
   void set_fullscreen(bool on) override { fullscreen_ = on; }
   void set_always_on_top(bool on) override { always_on_top_ = on; }
   void set_appearance(std::optional<Appearance> appearance) override {
     appearance_ = appearance;
     appearance_set_ = true;
   }
-  void place(const Rect& physical) override { placement_ = physical; }
+  void place(const Rect& physical) override { spec_.placement = physical; }
   void evaluate_script(const std::string& script) override { scripts_.push_back(script); }
+  void close() override;
 
   const WindowSpec& spec() const { return spec_; }
+  void minimize() { minimized_ = true; }
+  bool minimized() const { return minimized_; }
+  bool focused() const { return focused_; }
   bool fullscreen() const { return fullscreen_; }
   bool always_on_top() const { return always_on_top_; }
-  bool focused() const { return focused_; }
-  // The last appearance set; none means "follow the system" when appearance_set() is true.
+  // The last appearance set; none means "follow the system" once appearance_set() is true.
   std::optional<Appearance> appearance() const { return appearance_; }
   bool appearance_set() const { return appearance_set_; }
-  const Rect& placement() const { return placement_; }
   const std::vector<std::string>& scripts() const { return scripts_; }
+  // The order in which show, unminimize and focus happened, e.g. {"unminimize", "show"}.
+  const std::vector<std::string>& history() const { return history_; }
 
  private:
   WindowSpec spec_;
-  bool visible_;
+  std::function<void(HeadlessWindow&)> on_close_;
+  bool visible_ = false;
+  bool minimized_ = false;
   bool focused_ = false;
   bool fullscreen_ = false;
   bool always_on_top_ = false;
   std::optional<Appearance> appearance_;
   bool appearance_set_ = false;
-  Rect placement_ = spec_.placement;
   std::vector<std::string> scripts_;
+  std::vector<std::string> history_;
 };
 
 struct EmittedEvent {
@@ -60,10 +64,8 @@ struct EmittedEvent {
   bool operator==(const EmittedEvent&) const = default;
 };
 
-// Windows kept in memory; events are recorded instead of delivered.
 class HeadlessWindowSystem final : public WindowSystem {
  public:
-  // A window with a label already in use replaces nothing: the existing one is returned.
   Window* create_window(const WindowSpec& spec) override;
   Window* find_window(const std::string& label) override;
   std::vector<Window*> windows() override;
@@ -73,18 +75,20 @@ class HeadlessWindowSystem final : public WindowSystem {
     close_handler_ = std::move(handler);
   }
 
-  HeadlessWindow* find_headless(const std::string& label);
-  const std::vector<EmittedEvent>& events() const { return events_; }
-  const IpcHandler& ipc_handler() const { return ipc_handler_; }
-  // Asks the close handler, as a click on the close button would; true when the window may
-  // close (also without a handler).
-  bool request_close(Window& window);
+  HeadlessWindow* find(const std::string& label);
+  const std::vector<EmittedEvent>& emitted() const { return emitted_; }
+  // As if the user clicked the window's close button: the close handler decides.
+  void request_close(const std::string& label);
+  // As if a page called a command; false when no IPC handler is set.
+  bool deliver(IpcCall call);
 
  private:
+  void remove(HeadlessWindow& window);
+
   std::vector<std::unique_ptr<HeadlessWindow>> windows_;
-  std::vector<EmittedEvent> events_;
+  std::vector<EmittedEvent> emitted_;
   IpcHandler ipc_handler_;
   std::function<bool(Window&)> close_handler_;
 };
 
-}  // namespace lf::platform
+}  // namespace lf::platform::headless

@@ -1,0 +1,95 @@
+import assert from "node:assert/strict";
+import fs from "node:fs";
+import path from "node:path";
+import { after, before, test } from "node:test";
+import { h264Clip, pngImage } from "./lib/media.mjs";
+import { makeSandbox } from "./lib/sandbox.mjs";
+import { startSession } from "./lib/webdriver.mjs";
+
+let sandbox;
+let session;
+let folder;
+
+before(async () => {
+  sandbox = makeSandbox("files");
+  folder = path.join(sandbox.files, "my wallpapers #1 ü");
+  fs.mkdirSync(folder);
+  session = await startSession(sandbox);
+});
+
+after(async () => {
+  await session?.close();
+  await sandbox?.remove();
+});
+
+test("convertFileSrc loads an image whose path has a blank, '#' and non-ASCII letters", async () => {
+  const image = path.join(folder, "Ångström #2.png");
+  fs.writeFileSync(image, pngImage(3, 2));
+  const seen = await session.execute(
+    `const url = window.__LF_HOST__.convertFileSrc(arguments[0]);
+     const img = new Image();
+     const loaded = new Promise((ok, fail) => { img.onload = ok; img.onerror = () => fail("error"); });
+     img.src = url;
+     await loaded;
+     return { url, width: img.naturalWidth, height: img.naturalHeight };`,
+    image,
+  );
+  assert.equal(seen.url, "asset://localhost/" + encodeURIComponent(image));
+  assert.deepEqual([seen.width, seen.height], [3, 2]);
+});
+
+test("our page reads a local file with fetch; a missing one is not found", async () => {
+  const notes = path.join(folder, "notes #3 ü.txt");
+  fs.writeFileSync(notes, "hello 世界");
+  const seen = await session.execute(
+    `const host = window.__LF_HOST__;
+     const found = await fetch(host.convertFileSrc(arguments[0]));
+     const missing = await fetch(host.convertFileSrc(arguments[0] + ".gone"));
+     return { status: found.status, text: await found.text(), missing: missing.status };`,
+    notes,
+  );
+  assert.deepEqual(seen, { status: 200, text: "hello 世界", missing: 404 });
+});
+
+test("a sandboxed iframe cannot read a local file with fetch", async () => {
+  const secret = path.join(folder, "private.txt");
+  fs.writeFileSync(secret, "not for frames");
+  const url = "asset://localhost/" + encodeURIComponent(secret);
+  const seen = await session.execute(
+    `const url = arguments[0];
+     return new Promise((resolve) => {
+       const frame = document.createElement("iframe");
+       frame.sandbox = "allow-scripts";
+       window.addEventListener("message", (e) => { frame.remove(); resolve(e.data); }, { once: true });
+       frame.srcdoc = "<script>fetch(" + JSON.stringify(url) + ").then((r) => r.text())" +
+         ".then((t) => parent.postMessage('read: ' + t, '*'), (e) => parent.postMessage('failed: ' + e.message, '*'));<\\/script>";
+       document.body.appendChild(frame);
+     });`,
+    url,
+  );
+  assert.equal(seen, "failed: Load failed");
+});
+
+test("videos go through file: URLs and play from paths with blanks, '#' and non-ASCII", async () => {
+  const clip = path.join(folder, "Été #4.mp4");
+  h264Clip(clip, 320, 240);
+  const seen = await session.execute(
+    `const url = window.__LF_HOST__.convertFileSrc(arguments[0]);
+     const video = document.createElement("video");
+     video.muted = true;
+     const ready = new Promise((ok, fail) => {
+       video.onloadedmetadata = ok;
+       video.onerror = () => fail("media error " + (video.error && video.error.code));
+     });
+     video.src = url;
+     document.body.appendChild(video);
+     await ready;
+     return { url, width: video.videoWidth, height: video.videoHeight };`,
+    clip,
+  );
+  assert.equal(
+    seen.url,
+    "file://" + clip.split("/").map(encodeURIComponent).join("/"),
+  );
+  assert.deepEqual([seen.width, seen.height], [320, 240]);
+});
