@@ -22,9 +22,17 @@ after(async () => {
 
 // Runs `body` (the text of an async function) inside a sandboxed iframe of the main page, as
 // web-page wallpapers are shown, and returns what it posts back.
+// Runs a script in a sandboxed frame showing a local HTML file, as local web wallpapers are
+// shown; resolves with what the script posts back.
 function inSandboxedFrame(body) {
+  const page = path.join(sandbox.files, `frame-${Date.now()}.html`);
+  fs.writeFileSync(
+    page,
+    "<!doctype html><script>(async () => {" + body + "})().then(" +
+      "(r) => parent.postMessage(r, '*'), (e) => parent.postMessage('threw ' + e, '*'));</script>",
+  );
   return session.execute(
-    `const body = arguments[0];
+    `const url = arguments[0];
      return new Promise((resolve) => {
        const frame = document.createElement("iframe");
        frame.sandbox = "allow-scripts";
@@ -35,11 +43,10 @@ function inSandboxedFrame(body) {
          resolve(event.data);
        };
        window.addEventListener("message", onMessage);
-       frame.srcdoc = "<script>(async () => {" + body + "})().then(" +
-         "(r) => parent.postMessage(r, '*'), (e) => parent.postMessage('threw ' + e, '*'));<\\/script>";
+       frame.src = url;
        document.body.appendChild(frame);
      });`,
-    body,
+    "asset://localhost/" + encodeURIComponent(page),
   );
 }
 
@@ -134,12 +141,14 @@ test("listen hands events to handlers until they unlisten", async () => {
   assert.deepEqual(seen, [{ event: "lf://test", payload: { n: 1 } }]);
 });
 
-test("get_config returns the default config with the ten built-ins", {
-  skip: "needs the command dispatcher, which is not wired in yet",
-}, async () => {
+test("get_config returns the default config with the ten built-ins", async () => {
   const config = await session.execute(`return window.__LF_HOST__.invoke("get_config", {});`);
   assert.equal(config.version, 3);
   const builtins = config.wallpapers.filter((w) => w.builtin);
   assert.equal(builtins.length, 10);
   assert.ok(builtins.every((w) => w.id.startsWith("builtin-")));
+  for (const item of builtins) {
+    assert.ok(item.path.endsWith(".lfp"), item.path);
+    assert.ok(fs.existsSync(item.path), `${item.path} was written`);
+  }
 });

@@ -55,17 +55,22 @@ test("a sandboxed iframe cannot read a local file with fetch", async () => {
   const secret = path.join(folder, "private.txt");
   fs.writeFileSync(secret, "not for frames");
   const url = "asset://localhost/" + encodeURIComponent(secret);
+  // The frame shows a local HTML file, as local web wallpapers are shown.
+  const page = path.join(folder, "reader.html");
+  fs.writeFileSync(
+    page,
+    "<!doctype html><script>fetch(" + JSON.stringify(url) + ").then((r) => r.text())" +
+      ".then((t) => parent.postMessage('read: ' + t, '*'), (e) => parent.postMessage('failed: ' + e.message, '*'));</script>",
+  );
   const seen = await session.execute(
-    `const url = arguments[0];
-     return new Promise((resolve) => {
+    `return new Promise((resolve) => {
        const frame = document.createElement("iframe");
        frame.sandbox = "allow-scripts";
        window.addEventListener("message", (e) => { frame.remove(); resolve(e.data); }, { once: true });
-       frame.srcdoc = "<script>fetch(" + JSON.stringify(url) + ").then((r) => r.text())" +
-         ".then((t) => parent.postMessage('read: ' + t, '*'), (e) => parent.postMessage('failed: ' + e.message, '*'));<\\/script>";
+       frame.src = arguments[0];
        document.body.appendChild(frame);
      });`,
-    url,
+    "asset://localhost/" + encodeURIComponent(page),
   );
   assert.equal(seen, "failed: Load failed");
 });

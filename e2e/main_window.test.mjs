@@ -30,7 +30,17 @@ test("the main window appears titled Lumiframe at 1240x800", async () => {
   assert.match(propertyText(main.id, "WM_NORMAL_HINTS"), /minimum size: 900 by 620/);
 });
 
-test("a screenshot of the main window is kept as a test artefact", async () => {
+test("the embedded front end renders, themed, and a screenshot is kept as a test artefact", async () => {
+  await waitFor(
+    () => session.execute("return document.getElementById('root').textContent.includes('Lumiframe');"),
+    { what: "the rendered application shell" },
+  );
+  const look = await session.execute(
+    `return { theme: document.documentElement.dataset.theme,
+              canvas: getComputedStyle(document.body).backgroundColor };`,
+  );
+  assert.equal(look.theme, "dark");
+  assert.equal(look.canvas, "rgb(10, 13, 18)");
   const png = await session.screenshot();
   assert.deepEqual([...png.subarray(1, 4)], [0x50, 0x4e, 0x47]);
   const file = path.join(artifactsDir(), "main-window.png");

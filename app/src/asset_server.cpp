@@ -1,5 +1,7 @@
 #include "asset_server.h"
 
+#include "percent_encoding.h"
+
 #include <brotli/decode.h>
 
 #include <algorithm>
@@ -92,13 +94,6 @@ std::optional<std::string> brotli_decompress(std::string_view compressed, std::s
   return plain;
 }
 
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 }  // namespace
 
 std::optional<ServedAsset> lookup_asset(std::span<const EmbeddedAsset> table,
@@ -129,22 +124,8 @@ std::string_view local_file_content_type(std::string_view path) {
 
 std::optional<std::string> decode_asset_path(std::string_view url_path) {
   if (url_path.starts_with('/')) url_path.remove_prefix(1);
-  std::string path;
-  path.reserve(url_path.size());
-  for (std::size_t i = 0; i < url_path.size(); ++i) {
-    char c = url_path[i];
-    if (c == '%') {
-      if (url_path.size() - i < 3) return std::nullopt;
-      const int high = hex_value(url_path[i + 1]);
-      const int low = hex_value(url_path[i + 2]);
-      if (high < 0 || low < 0) return std::nullopt;
-      c = static_cast<char>(high * 16 + low);
-      i += 2;
-    }
-    if (c == '\0') return std::nullopt;
-    path += c;
-  }
-  if (!path.starts_with('/')) return std::nullopt;
+  auto path = percent_decode(url_path);
+  if (!path || !path->starts_with('/')) return std::nullopt;
   return path;
 }
 

@@ -6,13 +6,11 @@
 #include <string_view>
 
 #include "embedded_assets.h"
+#include "platform/asset_source.h"
 
 namespace lf {
 
-struct ServedAsset {
-  std::string content_type;
-  std::string bytes;
-};
+using platform::ServedAsset;
 
 // The embedded front-end file at a request path (the URL's path, without query or fragment),
 // decompressed; "/" is "/index.html". Keys match exactly; none when there is no such key or

@@ -1,5 +1,7 @@
 #include "async_runtime.h"
 
+#include "thread_name.h"
+
 namespace lf {
 
 std::string describe_current_exception() {
@@ -17,7 +19,10 @@ AsyncRuntime::AsyncRuntime(std::size_t workers, PanicReporter report_panic)
   if (workers == 0) workers = 1;
   workers_.reserve(workers);
   for (std::size_t i = 0; i < workers; ++i)
-    workers_.emplace_back([this] { work_loop(); });
+    workers_.emplace_back([this] {
+      set_thread_name("lf-async");
+      work_loop();
+    });
 }
 
 AsyncRuntime::~AsyncRuntime() {

@@ -4,6 +4,8 @@
 
 #include <utility>
 
+#include "thread_name.h"
+
 namespace lf {
 
 IpcWorker::IpcWorker(Dispatch dispatch)
@@ -37,6 +39,7 @@ void IpcWorker::submit(platform::IpcCall call) {
 
 void IpcWorker::work() {
   pthread_setname_np(pthread_self(), "lf-ipc");
+  set_thread_name("lf-ipc");
   for (;;) {
     platform::IpcCall call;
     {

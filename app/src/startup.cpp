@@ -7,29 +7,36 @@
 #include <exception>
 #include <iostream>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "app_role.h"
+#include "async_runtime.h"
+#include "autostart.h"
+#include "commands/command_environment.h"
+#include "crash_reporter.h"
 #include "dispatcher.h"
+#include "host_state.h"
 #include "ipc_worker.h"
 #include "single_instance.h"
+#include "store/folders.h"
 
 namespace lf {
 namespace {
 
-// Modules wired in separately; start-up goes without them while they are null.
-// The crash reporter: remembers the role and installs its handlers for uncaught failures.
-constexpr void (*kInstallCrashHook)(std::string_view role_name) = nullptr;
-// The crash reporter: writes a report of a failure that start-up caught itself.
-constexpr void (*kReportCrash)(std::string_view message) = nullptr;
-// The shared host state, with its status version.
-constexpr std::shared_ptr<HostStateHandle> (*kCreateHostState)() = nullptr;
-
 constexpr std::size_t kStartupStackBytes = 8 * 1024 * 1024;
+constexpr std::size_t kAsyncWorkers = 4;
+
+void install_crash_reporting(std::string_view role) {
+  install_crash_hook(CrashReporter({.role = std::string(role),
+                                    .crash_dir = crash_dir(),
+                                    .ensure_dirs = [] { (void)ensure_data_dirs(); },
+                                    .backtrace = backtrace_capture_from_environment()}));
+}
 
 int fail_startup(std::string_view message) {
-  if (kReportCrash) kReportCrash(message);
+  report_exception(std::make_exception_ptr(std::runtime_error(std::string(message))));
   std::cerr << message << '\n';
   return kStartupFailureStatus;
 }
@@ -122,8 +129,8 @@ int run(int argc, char** argv, const StartupServices& services) {
   if (asks_immediate_exit(args)) return 0;
 
   const AppRole role = choose_role(args);
-  if (kInstallCrashHook) kInstallCrashHook(role_name(role));
-  std::shared_ptr<HostStateHandle> host = kCreateHostState ? kCreateHostState() : nullptr;
+  install_crash_reporting(role_name(role));
+  auto host = std::make_shared<HostStateHandle>();
 
   const std::string socket_path =
       single_instance_socket_path(kAppIdentifier, runtime_dir(), ::geteuid());
@@ -141,7 +148,15 @@ int run(int argc, char** argv, const StartupServices& services) {
     return fail_startup("error while running Lumiframe: " + platform_host.error());
   }
   platform::Platform& platform = (*platform_host)->platform();
-  const AppHandle app{.platform = &platform, .context = context->context.get(), .host = host};
+  AsyncRuntime async(kAsyncWorkers,
+                     [](const std::string&) { report_exception(std::current_exception()); });
+  const CommandEnvironment commands(
+      FolderEnvironment::of_process(), [] { return autostart_installed(); }, &async);
+  const AppHandle app{.platform = &platform,
+                      .context = context->context.get(),
+                      .host = host,
+                      .engine = nullptr,
+                      .commands = &commands};
 
   IpcWorker worker([app](platform::IpcCall& call) { return invoke_handler(app, call); });
   platform.windows.set_ipc_handler(

@@ -36,6 +36,10 @@ void serve_app_asset(WebKitURISchemeRequest* request, const AssetSource& assets)
   auto asset = assets.lookup ? assets.lookup(path) : std::nullopt;
   if (!asset) return not_found(request);
   HeaderList headers;
+  // Our pages load their module scripts in CORS mode; only our own origin may read them.
+  if (auto allowed = asset_allow_origin(request_header(request, "Origin"))) {
+    headers.emplace_back("Access-Control-Allow-Origin", *allowed);
+  }
   if (!assets.content_security_policy.empty()) {
     headers.emplace_back("Content-Security-Policy", assets.content_security_policy);
   }

@@ -73,8 +73,10 @@ void GtkWindowSystem::register_schemes() {
     webkit_security_manager_register_uri_scheme_as_secure(security, scheme);
     webkit_security_manager_register_uri_scheme_as_local(security, scheme);
   }
-  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kAssetScheme);
-  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kIpcScheme);
+  // Module scripts and fetch use CORS mode, also for the app's own assets.
+  for (const char* scheme : {kAppScheme, kAssetScheme, kIpcScheme}) {
+    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme);
+  }
 }
 
 void GtkWindowSystem::add_page_scripts(const std::string& launch_secret) {
