@@ -4,7 +4,9 @@
 #include <array>
 
 #include "commands/app_info_command.h"
+#include "commands/autostart_command.h"
 #include "commands/config_commands.h"
+#include "commands/crash_log_commands.h"
 
 namespace lf {
 
@@ -15,10 +17,13 @@ using enum CommandMode;
 constexpr std::array kCommands{
     CommandEntry{"app_info", Inline, app_info_command},
     CommandEntry{"apply_wallpaper_profile", Inline, apply_wallpaper_profile_command},
+    CommandEntry{"clear_crash_logs", Synchronous, clear_crash_logs_command},
     CommandEntry{"get_config", Inline, get_config_command},
+    CommandEntry{"list_crash_logs", Synchronous, list_crash_logs_command},
     CommandEntry{"open_wallpaper_dir", Inline, open_wallpaper_dir_command},
     CommandEntry{"save_config", Inline, save_config_command},
     CommandEntry{"save_thumbnail_base64", Inline, save_thumbnail_base64_command},
+    CommandEntry{"set_autostart", Synchronous, set_autostart_command},
     CommandEntry{"set_ui_theme", Inline, set_ui_theme_command},
 };
 

@@ -150,8 +150,11 @@ int run(int argc, char** argv, const StartupServices& services) {
   platform::Platform& platform = (*platform_host)->platform();
   AsyncRuntime async(kAsyncWorkers,
                      [](const std::string&) { report_exception(std::current_exception()); });
-  const CommandEnvironment commands(
-      FolderEnvironment::of_process(), [] { return autostart_installed(); }, &async);
+  CommandEnvironment commands(FolderEnvironment::of_process(), {}, &async);
+  commands.autostart_entry = autostart_entry_path();
+  commands.autostart_installed = [entry = commands.autostart_entry] {
+    return autostart_installed(entry);
+  };
   const AppHandle app{.platform = &platform,
                       .context = context->context.get(),
                       .host = host,

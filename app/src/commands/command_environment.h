@@ -1,6 +1,8 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
+#include <optional>
 
 #include "app_handle.h"
 #include "store/config_store.h"
@@ -16,8 +18,9 @@ class AsyncRuntime;
 struct CommandEnvironment {
   FolderEnvironment folders;
   ConfigStore store;
-  std::function<bool()> autostart_installed;  // none: get_config keeps the stored flag
-  AsyncRuntime* async = nullptr;              // runs the asynchronous commands
+  std::function<bool()> autostart_installed;             // none: get_config keeps the stored flag
+  std::optional<std::filesystem::path> autostart_entry;  // none: no home folder is known
+  AsyncRuntime* async = nullptr;                         // runs the asynchronous commands
 
   // The store is that of app_data_dir(folders).
   CommandEnvironment(FolderEnvironment folders, std::function<bool()> autostart_installed,

@@ -1,0 +1,20 @@
+#include "commands/crash_log_commands.h"
+
+#include "commands/command_reply.h"
+#include "crash_reporter.h"
+#include "json/codec.h"
+#include "store/folders.h"
+
+namespace lf {
+
+void list_crash_logs_command(const CommandContext& ctx, CommandCall& call) {
+  auto text = json::to_text(list_crash_logs(crash_dir(ctx.env.folders)), json::Layout::Compact);
+  if (!text) return call.reject(text.error().to_string());
+  call.resolve(std::move(*text));
+}
+
+void clear_crash_logs_command(const CommandContext& ctx, CommandCall& call) {
+  reply_number(call, clear_crash_logs(crash_dir(ctx.env.folders)));
+}
+
+}  // namespace lf
