@@ -52,9 +52,10 @@ TEST(Dispatcher, TableIsSortedAndHoldsOnlyCommandsWithBodies) {
     EXPECT_NE(entry.body, nullptr) << entry.name;
     EXPECT_EQ(find_command(entry.name), &entry);
   }
-  EXPECT_EQ(names, (std::vector<std::string>{"app_info", "apply_wallpaper_profile", "get_config",
-                                             "open_wallpaper_dir", "save_config",
-                                             "save_thumbnail_base64", "set_ui_theme"}));
+  EXPECT_EQ(names, (std::vector<std::string>{
+                       "app_info", "apply_wallpaper_profile", "clear_crash_logs", "get_config",
+                       "list_crash_logs", "open_wallpaper_dir", "save_config",
+                       "save_thumbnail_base64", "set_autostart", "set_ui_theme"}));
   for (const char* later : {"engine_status", "remove_wallpaper", "save_creative_wallpaper"}) {
     EXPECT_EQ(find_command(later), nullptr) << later << " has no body yet";
   }
