@@ -189,5 +189,238 @@ TEST(HeadlessPowerProbe, GivesOnlyWhatWasAskedFor) {
       << "low-power mode is only read on battery";
 }
 
+// ---- Helper servers ----
+
+// A child process that reports its address on file descriptor 3, ended with SIGTERM.
+class ChildServer {
+ public:
+  // Gives the first line the child writes on fd 3, or none when it cannot start or stays silent.
+  std::optional<std::string> start(std::vector<std::string> argv) {
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) return std::nullopt;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    std::vector<char*> args;
+    for (auto& arg : argv)
+      args.push_back(arg.data());
+    args.push_back(nullptr);
+    const int spawned = ::posix_spawnp(&pid_, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(fds[1]);
+    if (spawned != 0) {
+      pid_ = -1;
+      ::close(fds[0]);
+      return std::nullopt;
+    }
+    std::string line;
+    const auto deadline = Clock::now() + 10s;
+    while (line.find('\n') == std::string::npos && Clock::now() < deadline) {
+      pollfd poll_fd{fds[0], POLLIN, 0};
+      if (::poll(&poll_fd, 1, 100) <= 0) continue;
+      char buffer[256];
+      const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
+      if (n <= 0) break;
+      line.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fds[0]);
+    const auto end = line.find('\n');
+    if (end == std::string::npos) return std::nullopt;
+    return line.substr(0, end);
+  }
+
+  ~ChildServer() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGTERM);
+    ::waitpid(pid_, nullptr, 0);
+  }
+
+ private:
+  pid_t pid_ = -1;
+};
+
+// A private message bus in a temporary folder.
+class PrivateBus {
+ public:
+  PrivateBus() {
+    address_ =
+        server_.start({"dbus-daemon", "--config-file=/usr/share/dbus-1/session.conf", "--nofork",
+                       "--print-address=3", "--address=unix:path=" + (temp_ / "bus").string()});
+  }
+  const std::optional<std::string>& address() const { return address_; }
+
+ private:
+  testing::TempDir temp_{"lf-bus"};
+  ChildServer server_;
+  std::optional<std::string> address_;
+};
+
+constexpr const char* profiles_xml = R"(<node>
+  <interface name="net.hadess.PowerProfiles">
+    <property name="ActiveProfile" type="s" access="read"/>
+  </interface>
+  <interface name="org.freedesktop.UPower.PowerProfiles">
+    <property name="ActiveProfile" type="s" access="read"/>
+  </interface>
+</node>)";
+
+// Serves ActiveProfile on a bus from a thread of its own. A silent daemon owns the names and
+// registers the object but never runs its loop, so calls to it get no answer.
+class FakeProfileDaemon {
+ public:
+  enum class Answers { Yes, Never };
+
+  FakeProfileDaemon(const std::string& address, std::vector<std::string> names, std::string profile,
+                    Answers answers = Answers::Yes)
+      : profile_(std::move(profile)) {
+    context_ = g_main_context_new();
+    loop_ = g_main_loop_new(context_, FALSE);
+    g_main_context_push_thread_default(context_);
+    connection_ = g_dbus_connection_new_for_address_sync(
+        address.c_str(),
+        static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                          G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+        nullptr, nullptr, nullptr);
+    node_ = g_dbus_node_info_new_for_xml(profiles_xml, nullptr);
+    static const GDBusInterfaceVTable vtable{
+        nullptr, &FakeProfileDaemon::get_property, nullptr, {}};
+    for (const auto& name : names) {
+      const std::string path = name == "net.hadess.PowerProfiles"
+                                   ? "/net/hadess/PowerProfiles"
+                                   : "/org/freedesktop/UPower/PowerProfiles";
+      g_dbus_connection_register_object(connection_, path.c_str(),
+                                        g_dbus_node_info_lookup_interface(node_, name.c_str()),
+                                        &vtable, this, nullptr, nullptr);
+      GVariant* reply = g_dbus_connection_call_sync(
+          connection_, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+          "RequestName", g_variant_new("(su)", name.c_str(), 0u), nullptr, G_DBUS_CALL_FLAGS_NONE,
+          5000, nullptr, nullptr);
+      if (reply) g_variant_unref(reply);
+    }
+    g_main_context_pop_thread_default(context_);
+    if (answers == Answers::Yes) thread_ = std::thread([this] { g_main_loop_run(loop_); });
+  }
+
+  ~FakeProfileDaemon() {
+    if (thread_.joinable()) {
+      g_main_context_invoke(
+          context_,
+          [](gpointer loop) {
+            g_main_loop_quit(static_cast<GMainLoop*>(loop));
+            return G_SOURCE_REMOVE;
+          },
+          loop_);
+      thread_.join();
+    }
+    g_dbus_connection_close_sync(connection_, nullptr, nullptr);
+    g_object_unref(connection_);
+    g_dbus_node_info_unref(node_);
+    g_main_loop_unref(loop_);
+    g_main_context_unref(context_);
+  }
+
+  int reads() const { return reads_; }
+
+ private:
+  static GVariant* get_property(GDBusConnection*, const gchar*, const gchar*, const gchar*,
+                                const gchar*, GError**, gpointer self) {
+    auto& daemon = *static_cast<FakeProfileDaemon*>(self);
+    ++daemon.reads_;
+    return g_variant_new_string(daemon.profile_.c_str());
+  }
+
+  std::string profile_;
+  std::atomic<int> reads_{0};
+  GMainContext* context_ = nullptr;
+  GMainLoop* loop_ = nullptr;
+  GDBusConnection* connection_ = nullptr;
+  GDBusNodeInfo* node_ = nullptr;
+  std::thread thread_;
+};
+
+// ---- Low-power mode over D-Bus ----
+
+// What the tests wait for at most; the reader's own time-out is well below it.
+constexpr auto reader_timeout = 300ms;
+constexpr auto answer_bound = 2s;
+
+TEST(PowerProfileReader, BusPointingNowhereIsNotPowerSaving) {
+  testing::TempDir temp("lf-bus");
+  PowerProfileReader reader("unix:path=" + (temp / "no-bus").string(), reader_timeout);
+  const auto start = Clock::now();
+  EXPECT_FALSE(reader.power_saver_active());
+  EXPECT_FALSE(reader.power_saver_active()) << "a second try reconnects and fails again";
+  EXPECT_LT(Clock::now() - start, answer_bound);
+}
+
+TEST(PowerProfileReader, SilentBusTimesOut) {
+  testing::TempDir temp("lf-bus");
+  const std::string path = (temp / "silent").string();
+  const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  path.copy(address.sun_path, sizeof address.sun_path - 1);
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(listener, 4), 0);  // connections queue; nobody ever answers them
+
+  PowerProfileReader reader("unix:path=" + path, reader_timeout);
+  const auto start = Clock::now();
+  EXPECT_FALSE(reader.power_saver_active());
+  const auto elapsed = Clock::now() - start;
+  EXPECT_GE(elapsed, reader_timeout - 50ms);
+  EXPECT_LT(elapsed, answer_bound);
+  ::close(listener);
+}
+
+class PowerProfileOnBus : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!bus_.address()) GTEST_SKIP() << "dbus-daemon could not be started";
+  }
+  const std::string& address() const { return *bus_.address(); }
+
+  PrivateBus bus_;
+};
+
+TEST_F(PowerProfileOnBus, NoDaemonOnTheBus) {
+  PowerProfileReader reader(address(), reader_timeout);
+  const auto start = Clock::now();
+  EXPECT_FALSE(reader.power_saver_active());
+  EXPECT_LT(Clock::now() - start, reader_timeout) << "an unowned name is answered at once";
+}
+
+TEST_F(PowerProfileOnBus, ReadsTheActiveProfile) {
+  struct Case {
+    std::vector<std::string> names;
+    const char* profile;
+    bool power_saver;
+  };
+  const std::vector<Case> cases = {
+      {{"net.hadess.PowerProfiles"}, "power-saver", true},
+      {{"net.hadess.PowerProfiles"}, "balanced", false},
+      {{"net.hadess.PowerProfiles"}, "performance", false},
+      {{"org.freedesktop.UPower.PowerProfiles"}, "power-saver", true},
+      {{"net.hadess.PowerProfiles", "org.freedesktop.UPower.PowerProfiles"}, "power-saver", true},
+  };
+  for (const auto& c : cases) {
+    FakeProfileDaemon daemon(address(), c.names, c.profile);
+    PowerProfileReader reader(address(), reader_timeout);
+    EXPECT_EQ(reader.power_saver_active(), c.power_saver) << c.names.front() << " " << c.profile;
+    EXPECT_EQ(reader.power_saver_active(), c.power_saver) << "the connection is kept";
+  }
+}
+
+TEST_F(PowerProfileOnBus, DaemonThatNeverAnswersTimesOut) {
+  FakeProfileDaemon daemon(address(), {"net.hadess.PowerProfiles"}, "power-saver",
+                           FakeProfileDaemon::Answers::Never);
+  PowerProfileReader reader(address(), reader_timeout);
+  const auto start = Clock::now();
+  EXPECT_FALSE(reader.power_saver_active());
+  EXPECT_LT(Clock::now() - start, answer_bound);
+}
+
 }  // namespace
 }  // namespace lf::platform
