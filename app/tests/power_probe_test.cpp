@@ -1,23 +1,14 @@
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <gio/gio.h>
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "../../lf-core/tests/support/temp_dir.h"
@@ -26,6 +17,7 @@
 #include "platform/linux/power_profile_reader.h"
 #include "platform/linux/power_supplies.h"
 #include "platform/linux/x11_fullscreen_probe.h"
+#include "support/probe_servers.h"
 
 // Last: Xlib's macros (None, Status, …) clash with ordinary names.
 #include <X11/Xatom.h>
@@ -43,6 +35,9 @@ using linux_desktop::read_power_supplies;
 using linux_desktop::X11FullscreenProbe;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
+using testing::ChildServer;
+using testing::FakeProfileDaemon;
+using testing::PrivateBus;
 
 // ---- Kernel power-supply folders ----
 
@@ -178,7 +173,9 @@ TEST(HeadlessPowerProbe, GivesOnlyWhatWasAskedFor) {
                                       .battery_percent = 42,
                                       .main_display_captured = true});
   EXPECT_EQ(probe.probe(false, false), PowerState{});
-  EXPECT_EQ(probe.probe(false, true), (PowerState{.main_display_captured = true}));
+  PowerState captured;
+  captured.main_display_captured = true;
+  EXPECT_EQ(probe.probe(false, true), captured);
   EXPECT_EQ(probe.probe(true, false),
             (PowerState{.on_battery = true, .low_power_mode = true, .battery_percent = 42}));
   EXPECT_EQ(probe.power_probes(), 1);
@@ -188,157 +185,6 @@ TEST(HeadlessPowerProbe, GivesOnlyWhatWasAskedFor) {
   EXPECT_EQ(probe.probe(true, true), (PowerState{.battery_percent = 100}))
       << "low-power mode is only read on battery";
 }
-
-// ---- Helper servers ----
-
-// A child process that reports its address on file descriptor 3, ended with SIGTERM.
-class ChildServer {
- public:
-  // Gives the first line the child writes on fd 3, or none when it cannot start or stays silent.
-  std::optional<std::string> start(std::vector<std::string> argv) {
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0) return std::nullopt;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    std::vector<char*> args;
-    for (auto& arg : argv)
-      args.push_back(arg.data());
-    args.push_back(nullptr);
-    const int spawned = ::posix_spawnp(&pid_, args[0], &actions, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(fds[1]);
-    if (spawned != 0) {
-      pid_ = -1;
-      ::close(fds[0]);
-      return std::nullopt;
-    }
-    std::string line;
-    const auto deadline = Clock::now() + 10s;
-    while (line.find('\n') == std::string::npos && Clock::now() < deadline) {
-      pollfd poll_fd{fds[0], POLLIN, 0};
-      if (::poll(&poll_fd, 1, 100) <= 0) continue;
-      char buffer[256];
-      const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
-      if (n <= 0) break;
-      line.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(fds[0]);
-    const auto end = line.find('\n');
-    if (end == std::string::npos) return std::nullopt;
-    return line.substr(0, end);
-  }
-
-  ~ChildServer() {
-    if (pid_ <= 0) return;
-    ::kill(pid_, SIGTERM);
-    ::waitpid(pid_, nullptr, 0);
-  }
-
- private:
-  pid_t pid_ = -1;
-};
-
-// A private message bus in a temporary folder.
-class PrivateBus {
- public:
-  PrivateBus() {
-    address_ =
-        server_.start({"dbus-daemon", "--config-file=/usr/share/dbus-1/session.conf", "--nofork",
-                       "--print-address=3", "--address=unix:path=" + (temp_ / "bus").string()});
-  }
-  const std::optional<std::string>& address() const { return address_; }
-
- private:
-  testing::TempDir temp_{"lf-bus"};
-  ChildServer server_;
-  std::optional<std::string> address_;
-};
-
-constexpr const char* profiles_xml = R"(<node>
-  <interface name="net.hadess.PowerProfiles">
-    <property name="ActiveProfile" type="s" access="read"/>
-  </interface>
-  <interface name="org.freedesktop.UPower.PowerProfiles">
-    <property name="ActiveProfile" type="s" access="read"/>
-  </interface>
-</node>)";
-
-// Serves ActiveProfile on a bus from a thread of its own. A silent daemon owns the names and
-// registers the object but never runs its loop, so calls to it get no answer.
-class FakeProfileDaemon {
- public:
-  enum class Answers { Yes, Never };
-
-  FakeProfileDaemon(const std::string& address, std::vector<std::string> names, std::string profile,
-                    Answers answers = Answers::Yes)
-      : profile_(std::move(profile)) {
-    context_ = g_main_context_new();
-    loop_ = g_main_loop_new(context_, FALSE);
-    g_main_context_push_thread_default(context_);
-    connection_ = g_dbus_connection_new_for_address_sync(
-        address.c_str(),
-        static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                          G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-        nullptr, nullptr, nullptr);
-    node_ = g_dbus_node_info_new_for_xml(profiles_xml, nullptr);
-    static const GDBusInterfaceVTable vtable{
-        nullptr, &FakeProfileDaemon::get_property, nullptr, {}};
-    for (const auto& name : names) {
-      const std::string path = name == "net.hadess.PowerProfiles"
-                                   ? "/net/hadess/PowerProfiles"
-                                   : "/org/freedesktop/UPower/PowerProfiles";
-      g_dbus_connection_register_object(connection_, path.c_str(),
-                                        g_dbus_node_info_lookup_interface(node_, name.c_str()),
-                                        &vtable, this, nullptr, nullptr);
-      GVariant* reply = g_dbus_connection_call_sync(
-          connection_, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-          "RequestName", g_variant_new("(su)", name.c_str(), 0u), nullptr, G_DBUS_CALL_FLAGS_NONE,
-          5000, nullptr, nullptr);
-      if (reply) g_variant_unref(reply);
-    }
-    g_main_context_pop_thread_default(context_);
-    if (answers == Answers::Yes) thread_ = std::thread([this] { g_main_loop_run(loop_); });
-  }
-
-  ~FakeProfileDaemon() {
-    if (thread_.joinable()) {
-      g_main_context_invoke(
-          context_,
-          [](gpointer loop) {
-            g_main_loop_quit(static_cast<GMainLoop*>(loop));
-            return G_SOURCE_REMOVE;
-          },
-          loop_);
-      thread_.join();
-    }
-    g_dbus_connection_close_sync(connection_, nullptr, nullptr);
-    g_object_unref(connection_);
-    g_dbus_node_info_unref(node_);
-    g_main_loop_unref(loop_);
-    g_main_context_unref(context_);
-  }
-
-  int reads() const { return reads_; }
-
- private:
-  static GVariant* get_property(GDBusConnection*, const gchar*, const gchar*, const gchar*,
-                                const gchar*, GError**, gpointer self) {
-    auto& daemon = *static_cast<FakeProfileDaemon*>(self);
-    ++daemon.reads_;
-    return g_variant_new_string(daemon.profile_.c_str());
-  }
-
-  std::string profile_;
-  std::atomic<int> reads_{0};
-  GMainContext* context_ = nullptr;
-  GMainLoop* loop_ = nullptr;
-  GDBusConnection* connection_ = nullptr;
-  GDBusNodeInfo* node_ = nullptr;
-  std::thread thread_;
-};
 
 // ---- Low-power mode over D-Bus ----
 
@@ -420,6 +266,155 @@ TEST_F(PowerProfileOnBus, DaemonThatNeverAnswersTimesOut) {
   const auto start = Clock::now();
   EXPECT_FALSE(reader.power_saver_active());
   EXPECT_LT(Clock::now() - start, answer_bound);
+}
+
+// ---- The whole probe ----
+
+class LinuxPowerProbeTest : public PowerProfileOnBus {
+ protected:
+  LinuxPowerProbe make_probe(const std::vector<Supply>& supplies) {
+    write_supplies(temp_ / "power_supply", supplies);
+    return LinuxPowerProbe({.power_supply_root = temp_ / "power_supply",
+                            .bus_address = address(),
+                            .display_name = "unix:99999",
+                            .bus_timeout = reader_timeout});
+  }
+
+  testing::TempDir temp_{"lf-power-probe"};
+};
+
+TEST_F(LinuxPowerProbeTest, ReadsLowPowerModeOnlyOnBattery) {
+  FakeProfileDaemon daemon(address(), {"net.hadess.PowerProfiles"}, "power-saver");
+  auto on_battery = make_probe({mains("0"), battery("BAT0", "Discharging", "85")});
+  EXPECT_EQ(on_battery.probe(true, true),
+            (PowerState{.on_battery = true, .low_power_mode = true, .battery_percent = 85}));
+  EXPECT_EQ(daemon.reads(), 1);
+
+  auto on_mains = make_probe({mains("1"), battery("BAT0", "Charging", "100")});
+  EXPECT_EQ(on_mains.probe(true, false), (PowerState{.battery_percent = 100}));
+  EXPECT_EQ(daemon.reads(), 1) << "not asked while on mains";
+}
+
+TEST_F(LinuxPowerProbeTest, WhatIsNotAskedForStaysUnset) {
+  FakeProfileDaemon daemon(address(), {"net.hadess.PowerProfiles"}, "power-saver");
+  auto probe = make_probe({battery("BAT0", "Discharging", "15")});
+  EXPECT_EQ(probe.probe(false, false), PowerState{});
+  EXPECT_EQ(probe.probe(false, true), PowerState{}) << "no display: not captured";
+  EXPECT_EQ(daemon.reads(), 0);
+}
+
+// ---- Full-screen check against a virtual X server ----
+
+// An Xvfb of its own on a free display, with a connection playing the window manager's part.
+class X11FullscreenTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto number = server_.start(
+        {"Xvfb", "-displayfd", "3", "-screen", "0", "1280x800x24", "-nolisten", "tcp", "-noreset"});
+    if (!number) GTEST_SKIP() << "Xvfb could not be started";
+    name_ = ":" + *number;
+    display_ = XOpenDisplay(name_.c_str());
+    ASSERT_NE(display_, nullptr);
+    root_ = DefaultRootWindow(display_);
+  }
+  void TearDown() override {
+    if (display_) XCloseDisplay(display_);
+  }
+
+  Atom atom(const char* name) { return XInternAtom(display_, name, False); }
+
+  ::Window make_window(int x, int y, unsigned width, unsigned height, bool fullscreen) {
+    const ::Window window = XCreateSimpleWindow(display_, root_, x, y, width, height, 0, 0, 0);
+    if (fullscreen) {
+      const long states[] = {static_cast<long>(atom("_NET_WM_STATE_ABOVE")),
+                             static_cast<long>(atom("_NET_WM_STATE_FULLSCREEN"))};
+      XChangeProperty(display_, window, atom("_NET_WM_STATE"), XA_ATOM, 32, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(states), 2);
+    }
+    XSync(display_, False);
+    return window;
+  }
+
+  void set_active(::Window window) {
+    const long value = static_cast<long>(window);
+    XChangeProperty(display_, root_, atom("_NET_ACTIVE_WINDOW"), XA_WINDOW, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&value), 1);
+    XSync(display_, False);
+  }
+
+  ChildServer server_;
+  std::string name_;
+  ::Display* display_ = nullptr;
+  ::Window root_ = 0;
+};
+
+TEST_F(X11FullscreenTest, ActiveFullScreenWindowOverTheScreen) {
+  X11FullscreenProbe probe(name_);
+  EXPECT_FALSE(probe.main_display_captured()) << "no active window";
+
+  struct Case {
+    const char* label;
+    int x, y;
+    unsigned width, height;
+    bool fullscreen;
+    bool captured;
+  };
+  const std::vector<Case> cases = {
+      {"full-screen over the screen", 0, 0, 1280, 800, true, true},
+      {"larger than the screen", -10, -10, 1300, 820, true, true},
+      {"screen-sized but not full-screen", 0, 0, 1280, 800, false, false},
+      {"full-screen state on a smaller window", 0, 0, 640, 480, true, false},
+      {"shifted off a corner", 10, 0, 1280, 800, true, false},
+  };
+  for (const auto& c : cases) {
+    set_active(make_window(c.x, c.y, c.width, c.height, c.fullscreen));
+    EXPECT_EQ(probe.main_display_captured(), c.captured) << c.label;
+  }
+}
+
+TEST_F(X11FullscreenTest, VanishedActiveWindowIsNotFatal) {
+  X11FullscreenProbe probe(name_);
+  const ::Window gone = make_window(0, 0, 1280, 800, true);
+  XDestroyWindow(display_, gone);
+  set_active(gone);
+  EXPECT_FALSE(probe.main_display_captured());
+  set_active(0x7fffff);  // never a window
+  EXPECT_FALSE(probe.main_display_captured());
+  set_active(make_window(0, 0, 1280, 800, true));
+  EXPECT_TRUE(probe.main_display_captured()) << "the connection survives the errors";
+}
+
+TEST_F(X11FullscreenTest, OnlyThePrimaryMonitorCounts) {
+  int event_base = 0;
+  int error_base = 0;
+  if (!XRRQueryExtension(display_, &event_base, &error_base)) GTEST_SKIP() << "no RandR";
+  const auto set_monitor = [&](const char* name, int x, bool primary) {
+    XRRMonitorInfo monitor{};
+    monitor.name = atom(name);
+    monitor.primary = primary ? True : False;
+    monitor.x = x;
+    monitor.width = 640;
+    monitor.height = 800;
+    monitor.mwidth = 170;
+    monitor.mheight = 210;
+    monitor.noutput = 0;
+    XRRSetMonitor(display_, root_, &monitor);
+  };
+  set_monitor("LEFT", 0, false);
+  set_monitor("RIGHT", 640, true);
+  XSync(display_, False);
+
+  X11FullscreenProbe probe(name_);
+  set_active(make_window(0, 0, 640, 800, true));
+  EXPECT_FALSE(probe.main_display_captured()) << "full-screen on the other monitor";
+  set_active(make_window(640, 0, 640, 800, true));
+  EXPECT_TRUE(probe.main_display_captured());
+}
+
+TEST(X11Fullscreen, NoDisplayIsNotCaptured) {
+  X11FullscreenProbe probe(std::string("unix:99999"));
+  EXPECT_FALSE(probe.main_display_captured());
+  EXPECT_FALSE(probe.main_display_captured());
 }
 
 }  // namespace
