@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "json/number_text.h"
+#include "util/hex.h"
 #include "util/utf8.h"
 
 namespace lf::json {
@@ -14,13 +15,6 @@ namespace {
 
 bool is_digit(char c) {
   return c >= '0' && c <= '9';
-}
-
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
 }
 
 }  // namespace
@@ -205,7 +199,7 @@ Result<char32_t> TextSource::read_hex4() {
   }
   char32_t value = 0;
   for (int i = 0; i < 4; ++i) {
-    const int digit = hex_value(p_[i]);
+    const int digit = hex_digit_value(p_[i]);
     if (digit < 0) {
       p_ += i;
       return unexpected(error_here("invalid escape"));

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "util/hex.h"
 #include "util/utf8.h"
 
 namespace lf::json {
@@ -25,8 +26,6 @@ void append_floating(std::string& out, F value) {
   out += text;
   if (text.find_first_of(".e") == std::string_view::npos) out += ".0";
 }
-
-constexpr char kHex[] = "0123456789abcdef";
 
 bool needs_escape(unsigned char c) {
   return c < 0x20 || c == '"' || c == '\\';
@@ -91,8 +90,8 @@ void append_quoted(std::string& out, std::string_view text) {
         break;
       default:
         out += "\\u00";
-        out += kHex[c >> 4];
-        out += kHex[c & 0xF];
+        out += lower_hex_digit(c >> 4);
+        out += lower_hex_digit(c);
     }
     run = ++p;
   }
