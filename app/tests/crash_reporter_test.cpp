@@ -31,16 +31,10 @@ using ::testing::HasSubstr;
 using ::testing::Not;
 using ::testing::StartsWith;
 
+using lf::testing::names_in;
 using lf::testing::read_file;
 using lf::testing::TempDir;
 using lf::testing::write_file;
-
-std::set<std::string> names_in(const fs::path& dir) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir))
-    names.insert(entry.path().filename());
-  return names;
-}
 
 system_clock::time_point at(sys_days day, nanoseconds in_day) {
   return system_clock::time_point{

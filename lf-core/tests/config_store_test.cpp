@@ -27,17 +27,10 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
+using lf::testing::names_in;
 using lf::testing::read_file;
 using lf::testing::TempDir;
 using lf::testing::write_file;
-
-std::set<std::string> names_in(const fs::path& dir) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir)) {
-    names.insert(entry.path().filename().string());
-  }
-  return names;
-}
 
 std::size_t temp_files_in(const fs::path& dir) {
   std::size_t count = 0;

@@ -21,16 +21,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using lf::testing::exists_entry;
 using lf::testing::read_file;
 using lf::testing::TempDir;
 using lf::testing::write_file;
 
 constexpr std::string_view kSaveFailed = "保存壁纸存储路径失败: ";
-
-bool exists_entry(const fs::path& path) {
-  std::error_code ignored;
-  return fs::exists(fs::symlink_status(path, ignored));
-}
 
 std::vector<std::string> package_names(const fs::path& dir) {
   std::vector<std::string> names;

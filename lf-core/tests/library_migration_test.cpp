@@ -15,14 +15,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using lf::testing::exists_entry;
 using lf::testing::read_file;
 using lf::testing::TempDir;
 using lf::testing::write_file;
-
-bool exists_entry(const fs::path& path) {
-  std::error_code ignored;
-  return fs::exists(fs::symlink_status(path, ignored));
-}
 
 TEST(FileMoverCopy, CopiesFilesAndLinksIntoNewEntriesOnly) {
   TempDir tmp("lf-migrate");
