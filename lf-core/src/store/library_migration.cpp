@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "store/folders.h"
+#include "util/unique_fd.h"
 #include "util/utf8.h"
 
 namespace lf {
@@ -29,26 +30,6 @@ std::error_code last_error() {
 std::string path_text(const fs::path& path) {
   return to_valid_utf8(path.native());
 }
-
-class UniqueFd {
- public:
-  explicit UniqueFd(int fd) : fd_(fd) {}
-  UniqueFd(const UniqueFd&) = delete;
-  UniqueFd& operator=(const UniqueFd&) = delete;
-  ~UniqueFd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-  bool valid() const { return fd_ >= 0; }
-  // Closes now, reporting the error a deferred write may surface only here.
-  std::error_code close() {
-    const int fd = std::exchange(fd_, -1);
-    return ::close(fd) == 0 ? std::error_code{} : last_error();
-  }
-
- private:
-  int fd_;
-};
 
 std::error_code copy_bytes_by_read(int in, int out) {
   std::vector<char> buffer(1 << 20);
