@@ -6,18 +6,11 @@
 #include <limits>
 
 #include "json/number_text.h"
+#include "util/ascii.h"
 #include "util/hex.h"
 #include "util/utf8.h"
 
 namespace lf::json {
-
-namespace {
-
-bool is_digit(char c) {
-  return c >= '0' && c <= '9';
-}
-
-}  // namespace
 
 void TextSource::skip_whitespace() {
   while (p_ < end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\t' || *p_ == '\r'))
@@ -59,7 +52,7 @@ Kind TextSource::peek() {
     case '-':
       return Kind::Number;
     default:
-      return is_digit(*p_) ? Kind::Number : Kind::Invalid;
+      return is_ascii_digit(*p_) ? Kind::Number : Kind::Invalid;
   }
 }
 
@@ -98,12 +91,12 @@ Result<TextSource::Number> TextSource::scan_number() {
   }
   if (*q == '0') {
     ++q;
-    if (q < end_ && is_digit(*q)) {
+    if (q < end_ && is_ascii_digit(*q)) {
       p_ = q;
       return unexpected(error_here("invalid number"));
     }
-  } else if (is_digit(*q)) {
-    while (q < end_ && is_digit(*q))
+  } else if (is_ascii_digit(*q)) {
+    while (q < end_ && is_ascii_digit(*q))
       ++q;
   } else {
     p_ = q;
@@ -113,22 +106,22 @@ Result<TextSource::Number> TextSource::scan_number() {
   if (q < end_ && *q == '.') {
     integral = false;
     ++q;
-    if (q >= end_ || !is_digit(*q)) {
+    if (q >= end_ || !is_ascii_digit(*q)) {
       p_ = q;
       return unexpected(error_here(q >= end_ ? "EOF while parsing a value" : "invalid number"));
     }
-    while (q < end_ && is_digit(*q))
+    while (q < end_ && is_ascii_digit(*q))
       ++q;
   }
   if (q < end_ && (*q == 'e' || *q == 'E')) {
     integral = false;
     ++q;
     if (q < end_ && (*q == '+' || *q == '-')) ++q;
-    if (q >= end_ || !is_digit(*q)) {
+    if (q >= end_ || !is_ascii_digit(*q)) {
       p_ = q;
       return unexpected(error_here(q >= end_ ? "EOF while parsing a value" : "invalid number"));
     }
-    while (q < end_ && is_digit(*q))
+    while (q < end_ && is_ascii_digit(*q))
       ++q;
   }
   p_ = q;

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "library/lfp_manifest.h"
+#include "util/ascii.h"
 #include "util/utf8.h"
 
 namespace lf {
@@ -47,8 +48,8 @@ std::string_view last_component(std::string_view path) {
 }
 
 bool is_plain_name_char(unsigned char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-         c == '.' || c == '_';
+  return is_ascii_letter(static_cast<char>(c)) || is_ascii_digit(static_cast<char>(c)) ||
+         c == '-' || c == '.' || c == '_';
 }
 
 bool has_media_file(WallpaperKind kind) {
