@@ -330,22 +330,30 @@ Status TextSource::begin_array(std::string_view expected) {
   return {};
 }
 
-Result<bool> TextSource::next_key(std::string_view& key) {
+// Past the separator before the next member of the open object or list, or past its end (false).
+Result<bool> TextSource::step_to_next_member(char close, std::string_view container) {
   skip_whitespace();
   bool& first = first_[static_cast<std::size_t>(depth_)];
-  if (p_ >= end_) return unexpected(error_here("EOF while parsing an object"));
-  if (*p_ == '}') {
+  if (p_ >= end_) return unexpected(error_here("EOF while parsing " + std::string(container)));
+  if (*p_ == close) {
     ++p_;
     leave();
     return false;
   }
   if (!first) {
-    if (*p_ != ',') return unexpected(error_here("expected `,` or `}`"));
+    if (*p_ != ',')
+      return unexpected(error_here("expected `,` or `" + std::string(1, close) + "`"));
     ++p_;
     skip_whitespace();
-    if (p_ < end_ && *p_ == '}') return unexpected(error_here("trailing comma"));
+    if (p_ < end_ && *p_ == close) return unexpected(error_here("trailing comma"));
   }
   first = false;
+  return true;
+}
+
+Result<bool> TextSource::next_key(std::string_view& key) {
+  auto more = step_to_next_member('}', "an object");
+  if (!more || !*more) return more;
   if (p_ >= end_) return unexpected(error_here("EOF while parsing an object"));
   if (*p_ != '"') return unexpected(error_here("key must be a string"));
   auto text = scan_string();
@@ -359,22 +367,7 @@ Result<bool> TextSource::next_key(std::string_view& key) {
 }
 
 Result<bool> TextSource::next_element() {
-  skip_whitespace();
-  bool& first = first_[static_cast<std::size_t>(depth_)];
-  if (p_ >= end_) return unexpected(error_here("EOF while parsing a list"));
-  if (*p_ == ']') {
-    ++p_;
-    leave();
-    return false;
-  }
-  if (!first) {
-    if (*p_ != ',') return unexpected(error_here("expected `,` or `]`"));
-    ++p_;
-    skip_whitespace();
-    if (p_ < end_ && *p_ == ']') return unexpected(error_here("trailing comma"));
-  }
-  first = false;
-  return true;
+  return step_to_next_member(']', "a list");
 }
 
 Status TextSource::skip_value() {
