@@ -27,6 +27,13 @@ void append_floating(std::string& out, F value) {
   if (text.find_first_of(".e") == std::string_view::npos) out += ".0";
 }
 
+template <class I>
+void append_integer(std::string& out, I value) {
+  char buffer[24];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  out.append(buffer, result.ptr);
+}
+
 bool needs_escape(unsigned char c) {
   return c < 0x20 || c == '"' || c == '\\';
 }
@@ -152,16 +159,12 @@ void TextWriter::write_bool(bool value) {
 
 void TextWriter::write_unsigned(std::uint64_t value) {
   before_value();
-  char buffer[24];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  out_.append(buffer, result.ptr);
+  append_integer(out_, value);
 }
 
 void TextWriter::write_signed(std::int64_t value) {
   before_value();
-  char buffer[24];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  out_.append(buffer, result.ptr);
+  append_integer(out_, value);
 }
 
 void TextWriter::write_float(float value) {
