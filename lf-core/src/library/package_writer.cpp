@@ -14,6 +14,7 @@
 
 #include "library/lfp_manifest.h"
 #include "util/ascii.h"
+#include "util/os_error.h"
 #include "util/utf8.h"
 
 namespace lf {
@@ -23,10 +24,6 @@ namespace {
 constexpr std::string_view kManifestEntry = "manifest.json";
 constexpr std::string_view kPreviewEntry = "preview.png";
 constexpr std::string_view kCreateFailure = "无法创建壁纸包文件: ";
-
-std::string system_error_text(int code) {
-  return std::generic_category().message(code);
-}
 
 // Following symbolic links; a path that cannot be examined counts as missing.
 bool names_regular_file(const std::string& path) {

@@ -2,9 +2,10 @@
 
 #include <unistd.h>
 
-#include <cerrno>
 #include <system_error>
 #include <utility>
+
+#include "util/os_error.h"
 
 namespace lf {
 
@@ -24,7 +25,7 @@ class UniqueFd {
   // Closes now, reporting the error a deferred write may surface only here.
   std::error_code close() {
     const int fd = std::exchange(fd_, -1);
-    return ::close(fd) == 0 ? std::error_code{} : std::error_code(errno, std::generic_category());
+    return ::close(fd) == 0 ? std::error_code{} : last_os_error();
   }
 
  private:
