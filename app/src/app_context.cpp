@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "util/ascii.h"
+
 namespace lf {
 namespace {
 
@@ -14,14 +16,11 @@ constexpr std::string_view kIdentifier = "cn.oxta.lumiframe";
 constexpr std::string_view kPackageName = "lumiframe";
 constexpr std::string_view kDescription = "Lumiframe 4K/8K 超高清动态壁纸";
 
-bool is_digit(char c) {
-  return c >= '0' && c <= '9';
-}
 bool is_identifier_char(char c) {
-  return is_digit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-';
+  return is_ascii_digit(c) || is_ascii_letter(c) || c == '-';
 }
 bool all_digits(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), is_digit);
+  return std::all_of(text.begin(), text.end(), is_ascii_digit);
 }
 
 std::vector<std::string_view> split_dots(std::string_view text) {

@@ -1,6 +1,7 @@
 #include "asset_server.h"
 
 #include "percent_encoding.h"
+#include "util/ascii.h"
 
 #include <brotli/decode.h>
 
@@ -70,9 +71,7 @@ std::string lower_extension(std::string_view path) {
   const std::size_t dot = name.rfind('.');
   if (dot == std::string_view::npos) return {};
   std::string extension(name.substr(dot + 1));
-  std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) {
-    return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  });
+  std::transform(extension.begin(), extension.end(), extension.begin(), to_ascii_lower);
   return extension;
 }
 

@@ -6,6 +6,8 @@
 #include <openssl/crypto.h>
 #include <openssl/rand.h>
 
+#include "util/hex.h"
+
 namespace lf {
 namespace {
 
@@ -29,11 +31,10 @@ std::string make_launch_secret() {
     // Without randomness no page could be trusted; this is not a state to run in.
     OPENSSL_die("RAND_bytes failed", __FILE__, __LINE__);
   }
-  static constexpr char kDigits[] = "0123456789abcdef";
   std::string hex;
   for (unsigned char b : bytes) {
-    hex.push_back(kDigits[b >> 4]);
-    hex.push_back(kDigits[b & 0xf]);
+    hex.push_back(lower_hex_digit(b >> 4));
+    hex.push_back(lower_hex_digit(b));
   }
   return hex;
 }

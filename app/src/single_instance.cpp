@@ -10,27 +10,13 @@
 #include <cstring>
 #include <utility>
 
+#include "util/unique_fd.h"
+
 namespace lf {
 namespace {
 
 constexpr int kBacklog = 16;
 constexpr timeval kReadTimeout{.tv_sec = 2, .tv_usec = 0};
-
-// Closes the descriptor when it goes out of scope, unless released.
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-  int release() { return std::exchange(fd_, -1); }
-
- private:
-  int fd_;
-};
 
 std::optional<sockaddr_un> socket_address(const std::string& path) {
   sockaddr_un address{};
@@ -79,7 +65,7 @@ std::optional<std::string> receive_message(int fd) {
 enum class Connect { HandedOver, NobodyListens, Failed };
 
 Connect hand_over(const sockaddr_un& address, std::string_view message, std::string& problem) {
-  Fd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
   if (fd.get() < 0) {
     problem = errno_text("socket");
     return Connect::Failed;
@@ -185,7 +171,7 @@ SingleInstance::Claim SingleInstance::claim(const std::string& path, std::string
     }
     if (!remove_stale_socket(path, problem)) return unprotected(problem);
 
-    Fd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
     if (fd.get() < 0) return unprotected(errno_text("socket"));
     if (::bind(fd.get(), reinterpret_cast<const sockaddr*>(&*address), sizeof(*address)) != 0) {
       if (errno == EADDRINUSE) continue;
@@ -224,7 +210,7 @@ void SingleInstance::start(std::function<void(SecondLaunch)> on_launch) {
 
 void SingleInstance::serve(const std::function<void(SecondLaunch)>& on_launch) {
   while (!stopping_) {
-    Fd client(::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC));
+    UniqueFd client(::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC));
     if (client.get() < 0) {
       if (stopping_) return;
       if (errno == EINTR || errno == ECONNABORTED) continue;

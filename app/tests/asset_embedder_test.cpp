@@ -7,43 +7,17 @@
 #include <unistd.h>
 
 #include <cstdint>
-#include <fstream>
-#include <random>
-#include <sstream>
+
+#include "support/temp_dir.h"
 
 namespace lf::embed {
 namespace {
 
 namespace fs = std::filesystem;
 
-class TempFolder {
- public:
-  TempFolder() {
-    std::random_device random;
-    path_ = fs::temp_directory_path() / ("lf-embed-test-" + std::to_string(random()));
-    fs::create_directories(path_);
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
-void write_file(const fs::path& path, std::string_view bytes) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using lf::testing::read_file;
+using lf::testing::write_file;
+using TempFolder = lf::testing::TempDir;
 
 std::string decompress(std::string_view compressed, std::size_t plain_size) {
   std::string plain(plain_size, '\0');

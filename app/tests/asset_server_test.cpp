@@ -4,23 +4,16 @@
 
 #include <cctype>
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 
 #include "asset_embedder.h"
+#include "support/temp_dir.h"
 
 namespace lf {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using lf::testing::read_file;
 
 TEST(LookupAsset, ServesEveryBuiltFileFromTheEmbeddedTable) {
   const fs::path dist = LF_FRONTEND_DIST;

@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,15 +13,9 @@ namespace lf {
 namespace {
 
 namespace fs = std::filesystem;
+using lf::testing::read_file;
 using lf::testing::TestApp;
 using lf::testing::TestAppOptions;
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 Config config_of(const platform::IpcReply& reply) {
   EXPECT_TRUE(reply.ok) << reply.json_text;

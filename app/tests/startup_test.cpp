@@ -16,6 +16,7 @@
 
 #include "platform/headless/headless_platform.h"
 #include "single_instance.h"
+#include "support/temp_dir.h"
 
 namespace lf {
 namespace {
@@ -43,11 +44,9 @@ StartupContext test_context() {
 class StartupTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "lf-startup-XXXXXX").string();
-    runtime_ = ::mkdtemp(pattern.data());
     const char* old = std::getenv("XDG_RUNTIME_DIR");
     if (old) old_runtime_ = old;
-    ::setenv("XDG_RUNTIME_DIR", runtime_.c_str(), 1);
+    ::setenv("XDG_RUNTIME_DIR", runtime_.path().c_str(), 1);
   }
   void TearDown() override {
     if (runner_.joinable()) {
@@ -59,7 +58,6 @@ class StartupTest : public ::testing::Test {
     } else {
       ::unsetenv("XDG_RUNTIME_DIR");
     }
-    fs::remove_all(runtime_);
   }
 
   StartupServices services() {
@@ -103,9 +101,9 @@ class StartupTest : public ::testing::Test {
     return status.get();
   }
 
-  std::string socket_path() const { return runtime_ + "/cn_oxta_lumiframe_si.sock"; }
+  std::string socket_path() const { return (runtime_ / "cn_oxta_lumiframe_si.sock").string(); }
 
-  std::string runtime_;
+  lf::testing::TempDir runtime_{"lf-startup"};
   std::optional<std::string> old_runtime_;
   std::vector<std::string> args_;
   std::thread runner_;

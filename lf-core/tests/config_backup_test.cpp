@@ -8,10 +8,8 @@
 
 #include <chrono>
 #include <csignal>
-#include <fstream>
 #include <future>
 #include <set>
-#include <sstream>
 
 #include "json/json_error.h"
 #include "support/temp_dir.h"
@@ -21,25 +19,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using lf::testing::names_in;
+using lf::testing::read_file;
 using lf::testing::TempDir;
 using lf::testing::write_file;
 
 constexpr std::string_view kExportedAt = "2024-05-01T08:30:00.250+00:00";
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-std::set<std::string> names_in(const fs::path& dir) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir)) {
-    names.insert(entry.path().filename().string());
-  }
-  return names;
-}
 
 std::string os_message(std::errc code) {
   return std::make_error_code(code).message();

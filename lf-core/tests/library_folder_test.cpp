@@ -8,8 +8,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,20 +21,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using lf::testing::exists_entry;
+using lf::testing::read_file;
 using lf::testing::TempDir;
 using lf::testing::write_file;
 
 constexpr std::string_view kSaveFailed = "保存壁纸存储路径失败: ";
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-bool exists_entry(const fs::path& path) {
-  std::error_code ignored;
-  return fs::exists(fs::symlink_status(path, ignored));
-}
 
 std::vector<std::string> package_names(const fs::path& dir) {
   std::vector<std::string> names;

@@ -4,8 +4,6 @@
 
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,18 +15,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using lf::testing::exists_entry;
+using lf::testing::read_file;
 using lf::testing::TempDir;
 using lf::testing::write_file;
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-bool exists_entry(const fs::path& path) {
-  std::error_code ignored;
-  return fs::exists(fs::symlink_status(path, ignored));
-}
 
 TEST(FileMoverCopy, CopiesFilesAndLinksIntoNewEntriesOnly) {
   TempDir tmp("lf-migrate");

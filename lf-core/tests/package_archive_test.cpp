@@ -4,7 +4,6 @@
 #include <zip.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,7 +21,7 @@ class PackageArchiveTest : public ::testing::Test {
  protected:
   fs::path file(const std::string& name, const std::string& bytes) {
     const fs::path path = folder_ / name;
-    std::ofstream(path, std::ios::binary) << bytes;
+    lf::testing::write_file(path, bytes);
     return path;
   }
 

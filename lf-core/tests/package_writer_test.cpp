@@ -10,10 +10,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -34,17 +32,8 @@ namespace fs = std::filesystem;
 
 using TempFolder = lf::testing::TempDir;
 
-void write_file(const fs::path& path, std::string_view bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
-}
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using lf::testing::read_file;
+using lf::testing::write_file;
 
 std::string random_bytes(std::size_t size, unsigned seed) {
   std::mt19937 engine(seed);

@@ -13,7 +13,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "../../../lf-core/tests/support/temp_dir.h"
 #include "app_handle.h"
 #include "commands/command_environment.h"
 #include "dispatcher.h"
@@ -22,6 +21,7 @@
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/headless_window_system.h"
 #include "platform/platform.h"
+#include "support/temp_dir.h"
 #include "surface_engine.h"
 
 namespace lf::testing {

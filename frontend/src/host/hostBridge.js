@@ -29,25 +29,25 @@ export function hostPlatform() {
   return "windows";
 }
 
-// Rejections pass through unchanged: callers show String(error) to the user.
-export function invokeCommand(name, args = {}) {
+// Calls the host as a promise; what it throws becomes the rejection, and without a host the
+// rejection says what could not be done (`action`, e.g. "调用 save_config").
+function callHost(action, call) {
   const host = desktopHost();
-  if (!host) return Promise.reject(new Error(`当前不在桌面客户端中运行，无法调用 ${name}`));
+  if (!host) return Promise.reject(new Error(`当前不在桌面客户端中运行，无法${action}`));
   try {
-    return Promise.resolve(host.invoke(name, args));
+    return Promise.resolve(call(host));
   } catch (error) {
     return Promise.reject(error);
   }
 }
 
+// Rejections pass through unchanged: callers show String(error) to the user.
+export function invokeCommand(name, args = {}) {
+  return callHost(`调用 ${name}`, (host) => host.invoke(name, args));
+}
+
 export function listenEvent(name, handler) {
-  const host = desktopHost();
-  if (!host) return Promise.reject(new Error(`当前不在桌面客户端中运行，无法订阅 ${name}`));
-  try {
-    return Promise.resolve(host.listen(name, handler));
-  } catch (error) {
-    return Promise.reject(error);
-  }
+  return callHost(`订阅 ${name}`, (host) => host.listen(name, handler));
 }
 
 export function mediaUrl(path) {

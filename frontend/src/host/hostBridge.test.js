@@ -103,6 +103,7 @@ describe("invokeCommand", () => {
     await expect(invokeCommand("get_config")).rejects.toThrow("bridge closed");
     delete window.__LF_HOST__;
     await expect(invokeCommand("get_config")).rejects.toThrow("get_config");
+    await expect(invokeCommand("get_config")).rejects.toThrow("当前不在桌面客户端中运行，无法调用 get_config");
   });
 });
 
@@ -126,5 +127,18 @@ describe("listenEvent", () => {
 
   it("rejects without a desktop host", async () => {
     await expect(listenEvent("lf://wallpaper-state", () => {})).rejects.toThrow();
+  });
+
+  it("rejects instead of throwing when the host throws, and names the event without a host", async () => {
+    installHost({
+      listen: () => {
+        throw new Error("bridge closed");
+      },
+    });
+    await expect(listenEvent("lf://wallpaper-state", () => {})).rejects.toThrow("bridge closed");
+    delete window.__LF_HOST__;
+    await expect(listenEvent("lf://wallpaper-state", () => {})).rejects.toThrow(
+      "当前不在桌面客户端中运行，无法订阅 lf://wallpaper-state",
+    );
   });
 });

@@ -39,14 +39,7 @@ Result<T> from_value(const nlohmann::json& value) {
 // Appends the text of a value; on failure `out` is left as it was.
 template <class T>
 Status append_text(std::string& out, const T& value, Layout layout, int indent = 0) {
-  const std::size_t mark = out.size();
-  TextWriter writer(out, layout, indent);
-  write(writer, value);
-  if (writer.error()) {
-    out.resize(mark);
-    return unexpected(JsonError{*writer.error()});
-  }
-  return {};
+  return append_with_writer(out, layout, indent, [&](TextWriter& writer) { write(writer, value); });
 }
 
 template <class T>

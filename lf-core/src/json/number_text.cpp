@@ -1,21 +1,15 @@
 #include "json/number_text.h"
 
+#include "util/ascii.h"
+
 namespace lf::json {
-
-namespace {
-
-bool is_digit(char c) {
-  return c >= '0' && c <= '9';
-}
-
-}  // namespace
 
 bool magnitude_below_one(std::string_view text) {
   std::size_t i = text.front() == '-' ? 1 : 0;
   long long lead = 0;
   bool found = false;
   std::size_t int_digits = 0;
-  while (i < text.size() && is_digit(text[i])) {
+  while (i < text.size() && is_ascii_digit(text[i])) {
     if (!found && text[i] != '0') found = true;
     if (found) ++int_digits;
     ++i;
@@ -25,7 +19,7 @@ bool magnitude_below_one(std::string_view text) {
   } else if (i < text.size() && text[i] == '.') {
     ++i;
     long long position = -1;
-    while (i < text.size() && is_digit(text[i])) {
+    while (i < text.size() && is_ascii_digit(text[i])) {
       if (!found && text[i] != '0') {
         found = true;
         lead = position;

@@ -6,24 +6,11 @@
 #include <limits>
 
 #include "json/number_text.h"
+#include "util/ascii.h"
+#include "util/hex.h"
 #include "util/utf8.h"
 
 namespace lf::json {
-
-namespace {
-
-bool is_digit(char c) {
-  return c >= '0' && c <= '9';
-}
-
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-}  // namespace
 
 void TextSource::skip_whitespace() {
   while (p_ < end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\t' || *p_ == '\r'))
@@ -65,7 +52,7 @@ Kind TextSource::peek() {
     case '-':
       return Kind::Number;
     default:
-      return is_digit(*p_) ? Kind::Number : Kind::Invalid;
+      return is_ascii_digit(*p_) ? Kind::Number : Kind::Invalid;
   }
 }
 
@@ -104,12 +91,12 @@ Result<TextSource::Number> TextSource::scan_number() {
   }
   if (*q == '0') {
     ++q;
-    if (q < end_ && is_digit(*q)) {
+    if (q < end_ && is_ascii_digit(*q)) {
       p_ = q;
       return unexpected(error_here("invalid number"));
     }
-  } else if (is_digit(*q)) {
-    while (q < end_ && is_digit(*q))
+  } else if (is_ascii_digit(*q)) {
+    while (q < end_ && is_ascii_digit(*q))
       ++q;
   } else {
     p_ = q;
@@ -119,22 +106,22 @@ Result<TextSource::Number> TextSource::scan_number() {
   if (q < end_ && *q == '.') {
     integral = false;
     ++q;
-    if (q >= end_ || !is_digit(*q)) {
+    if (q >= end_ || !is_ascii_digit(*q)) {
       p_ = q;
       return unexpected(error_here(q >= end_ ? "EOF while parsing a value" : "invalid number"));
     }
-    while (q < end_ && is_digit(*q))
+    while (q < end_ && is_ascii_digit(*q))
       ++q;
   }
   if (q < end_ && (*q == 'e' || *q == 'E')) {
     integral = false;
     ++q;
     if (q < end_ && (*q == '+' || *q == '-')) ++q;
-    if (q >= end_ || !is_digit(*q)) {
+    if (q >= end_ || !is_ascii_digit(*q)) {
       p_ = q;
       return unexpected(error_here(q >= end_ ? "EOF while parsing a value" : "invalid number"));
     }
-    while (q < end_ && is_digit(*q))
+    while (q < end_ && is_ascii_digit(*q))
       ++q;
   }
   p_ = q;
@@ -205,7 +192,7 @@ Result<char32_t> TextSource::read_hex4() {
   }
   char32_t value = 0;
   for (int i = 0; i < 4; ++i) {
-    const int digit = hex_value(p_[i]);
+    const int digit = hex_digit_value(p_[i]);
     if (digit < 0) {
       p_ += i;
       return unexpected(error_here("invalid escape"));
@@ -343,22 +330,30 @@ Status TextSource::begin_array(std::string_view expected) {
   return {};
 }
 
-Result<bool> TextSource::next_key(std::string_view& key) {
+// Past the separator before the next member of the open object or list, or past its end (false).
+Result<bool> TextSource::step_to_next_member(char close, std::string_view container) {
   skip_whitespace();
   bool& first = first_[static_cast<std::size_t>(depth_)];
-  if (p_ >= end_) return unexpected(error_here("EOF while parsing an object"));
-  if (*p_ == '}') {
+  if (p_ >= end_) return unexpected(error_here("EOF while parsing " + std::string(container)));
+  if (*p_ == close) {
     ++p_;
     leave();
     return false;
   }
   if (!first) {
-    if (*p_ != ',') return unexpected(error_here("expected `,` or `}`"));
+    if (*p_ != ',')
+      return unexpected(error_here("expected `,` or `" + std::string(1, close) + "`"));
     ++p_;
     skip_whitespace();
-    if (p_ < end_ && *p_ == '}') return unexpected(error_here("trailing comma"));
+    if (p_ < end_ && *p_ == close) return unexpected(error_here("trailing comma"));
   }
   first = false;
+  return true;
+}
+
+Result<bool> TextSource::next_key(std::string_view& key) {
+  auto more = step_to_next_member('}', "an object");
+  if (!more || !*more) return more;
   if (p_ >= end_) return unexpected(error_here("EOF while parsing an object"));
   if (*p_ != '"') return unexpected(error_here("key must be a string"));
   auto text = scan_string();
@@ -372,22 +367,7 @@ Result<bool> TextSource::next_key(std::string_view& key) {
 }
 
 Result<bool> TextSource::next_element() {
-  skip_whitespace();
-  bool& first = first_[static_cast<std::size_t>(depth_)];
-  if (p_ >= end_) return unexpected(error_here("EOF while parsing a list"));
-  if (*p_ == ']') {
-    ++p_;
-    leave();
-    return false;
-  }
-  if (!first) {
-    if (*p_ != ',') return unexpected(error_here("expected `,` or `]`"));
-    ++p_;
-    skip_whitespace();
-    if (p_ < end_ && *p_ == ']') return unexpected(error_here("trailing comma"));
-  }
-  first = false;
-  return true;
+  return step_to_next_member(']', "a list");
 }
 
 Status TextSource::skip_value() {

@@ -71,6 +71,7 @@ class TextSource {
   Status expect_literal(std::string_view literal);
   Status enter(const char* at);
   void leave() { --depth_; }
+  Result<bool> step_to_next_member(char close, std::string_view container);
   Result<std::string_view> scan_string();
   Status decode_string_rest(const char* start);
   Result<char32_t> read_hex4();

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "util/hex.h"
 #include "util/utf8.h"
 
 namespace lf::json {
@@ -26,7 +27,12 @@ void append_floating(std::string& out, F value) {
   if (text.find_first_of(".e") == std::string_view::npos) out += ".0";
 }
 
-constexpr char kHex[] = "0123456789abcdef";
+template <class I>
+void append_integer(std::string& out, I value) {
+  char buffer[24];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  out.append(buffer, result.ptr);
+}
 
 bool needs_escape(unsigned char c) {
   return c < 0x20 || c == '"' || c == '\\';
@@ -91,8 +97,8 @@ void append_quoted(std::string& out, std::string_view text) {
         break;
       default:
         out += "\\u00";
-        out += kHex[c >> 4];
-        out += kHex[c & 0xF];
+        out += lower_hex_digit(c >> 4);
+        out += lower_hex_digit(c);
     }
     run = ++p;
   }
@@ -153,16 +159,12 @@ void TextWriter::write_bool(bool value) {
 
 void TextWriter::write_unsigned(std::uint64_t value) {
   before_value();
-  char buffer[24];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  out_.append(buffer, result.ptr);
+  append_integer(out_, value);
 }
 
 void TextWriter::write_signed(std::int64_t value) {
   before_value();
-  char buffer[24];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  out_.append(buffer, result.ptr);
+  append_integer(out_, value);
 }
 
 void TextWriter::write_float(float value) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "json/json_error.h"
+
 namespace lf::json {
 
 enum class Layout : std::uint8_t { Compact, Pretty };
@@ -59,5 +61,18 @@ void append_float(std::string& out, float value);
 void append_double(std::string& out, double value);
 // A JSON string with the model's escapes: quote, backslash and control characters only.
 void append_quoted(std::string& out, std::string_view text);
+
+// Runs `write_into` on a writer appending to `out`; on failure `out` is left as it was.
+template <class Write>
+Status append_with_writer(std::string& out, Layout layout, int indent, Write&& write_into) {
+  const std::size_t mark = out.size();
+  TextWriter writer(out, layout, indent);
+  write_into(writer);
+  if (writer.error()) {
+    out.resize(mark);
+    return unexpected(JsonError{*writer.error()});
+  }
+  return {};
+}
 
 }  // namespace lf::json

@@ -50,14 +50,8 @@ void write_value(TextWriter& w, const nlohmann::json& value) {
 }  // namespace
 
 Status append_value_text(std::string& out, const nlohmann::json& value, Layout layout) {
-  const std::size_t mark = out.size();
-  TextWriter writer(out, layout);
-  write_value(writer, value);
-  if (writer.error()) {
-    out.resize(mark);
-    return unexpected(JsonError{*writer.error()});
-  }
-  return {};
+  return append_with_writer(out, layout, 0,
+                            [&](TextWriter& writer) { write_value(writer, value); });
 }
 
 }  // namespace lf::json

@@ -12,6 +12,8 @@
 #include <system_error>
 #include <utility>
 
+#include "util/os_error.h"
+
 namespace lf {
 
 namespace {
@@ -21,10 +23,6 @@ constexpr zip_uint32_t kDeflateLevel = 6;
 constexpr zip_uint16_t kDosDate = 0x0021;  // 1980-01-01
 constexpr zip_uint16_t kDosTime = 0;       // 00:00:00
 constexpr zip_uint32_t kUnixFileMode = 0100644;
-
-std::string system_error_text(int code) {
-  return std::generic_category().message(code);
-}
 
 std::string entry_failure(const std::string& entry_name, const std::string& cause) {
   return "打包文件失败 (" + entry_name + "): " + cause;

@@ -13,6 +13,8 @@
 #include <utility>
 
 #include "library/lfp_manifest.h"
+#include "util/ascii.h"
+#include "util/os_error.h"
 #include "util/utf8.h"
 
 namespace lf {
@@ -22,10 +24,6 @@ namespace {
 constexpr std::string_view kManifestEntry = "manifest.json";
 constexpr std::string_view kPreviewEntry = "preview.png";
 constexpr std::string_view kCreateFailure = "无法创建壁纸包文件: ";
-
-std::string system_error_text(int code) {
-  return std::generic_category().message(code);
-}
 
 // Following symbolic links; a path that cannot be examined counts as missing.
 bool names_regular_file(const std::string& path) {
@@ -47,8 +45,8 @@ std::string_view last_component(std::string_view path) {
 }
 
 bool is_plain_name_char(unsigned char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-         c == '.' || c == '_';
+  return is_ascii_letter(static_cast<char>(c)) || is_ascii_digit(static_cast<char>(c)) ||
+         c == '-' || c == '.' || c == '_';
 }
 
 bool has_media_file(WallpaperKind kind) {

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "store/folders.h"
+#include "util/os_error.h"
 #include "util/utf8.h"
 
 namespace lf {
@@ -24,10 +25,6 @@ constexpr int kRenameRetries = 7;
 constexpr auto kRenameRetryDelay = std::chrono::milliseconds(20);
 constexpr int kReadAttempts = 5;
 constexpr auto kReadRetryDelay = std::chrono::milliseconds(15);
-
-std::error_code last_os_error() {
-  return {errno, std::generic_category()};
-}
 
 bool is_permission_denied(const std::error_code& ec) {
   return ec == std::errc::permission_denied || ec == std::errc::operation_not_permitted;

@@ -13,6 +13,7 @@
 
 #include "store/atomic_file.h"
 #include "store/folders.h"
+#include "util/os_error.h"
 
 namespace lf {
 
@@ -21,10 +22,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::uint32_t kMinimumVersion = 3;
-
-std::error_code last_os_error() {
-  return {errno, std::generic_category()};
-}
 
 fs::path with_suffix(const fs::path& path, std::string_view suffix) {
   std::string text = path.native();

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "store/builtin_catalog.h"
+#include "util/ascii.h"
 #include "util/utf8.h"
 
 namespace lf {
@@ -68,9 +69,7 @@ bool has_package_extension(const fs::path& name) {
   if (extension.size() != 4 || extension[0] != '.') return false;
   constexpr std::string_view kLfp = "lfp";
   for (std::size_t i = 0; i < kLfp.size(); ++i) {
-    const char c = extension[i + 1];
-    const char lower = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    if (lower != kLfp[i]) return false;
+    if (to_ascii_lower(extension[i + 1]) != kLfp[i]) return false;
   }
   return true;
 }

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "store/folders.h"
+#include "util/os_error.h"
+#include "util/unique_fd.h"
 #include "util/utf8.h"
 
 namespace lf {
@@ -22,46 +24,22 @@ namespace {
 constexpr std::string_view kBuiltinFolder = "内置壁纸";
 constexpr std::string_view kProgramFilePrefix = ".lf_";
 
-std::error_code last_error() {
-  return {errno, std::generic_category()};
-}
-
 std::string path_text(const fs::path& path) {
   return to_valid_utf8(path.native());
 }
-
-class UniqueFd {
- public:
-  explicit UniqueFd(int fd) : fd_(fd) {}
-  UniqueFd(const UniqueFd&) = delete;
-  UniqueFd& operator=(const UniqueFd&) = delete;
-  ~UniqueFd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-  bool valid() const { return fd_ >= 0; }
-  // Closes now, reporting the error a deferred write may surface only here.
-  std::error_code close() {
-    const int fd = std::exchange(fd_, -1);
-    return ::close(fd) == 0 ? std::error_code{} : last_error();
-  }
-
- private:
-  int fd_;
-};
 
 std::error_code copy_bytes_by_read(int in, int out) {
   std::vector<char> buffer(1 << 20);
   while (true) {
     const ssize_t got = ::read(in, buffer.data(), buffer.size());
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return last_error();
+    if (got < 0) return last_os_error();
     if (got == 0) return {};
     std::string_view rest(buffer.data(), static_cast<std::size_t>(got));
     while (!rest.empty()) {
       const ssize_t put = ::write(out, rest.data(), rest.size());
       if (put < 0 && errno == EINTR) continue;
-      if (put < 0) return last_error();
+      if (put < 0) return last_os_error();
       rest.remove_prefix(static_cast<std::size_t>(put));
     }
   }
@@ -76,7 +54,7 @@ std::error_code copy_bytes(int in, int out) {
     if (sent < 0 && first && (errno == EINVAL || errno == ENOSYS)) {
       return copy_bytes_by_read(in, out);
     }
-    if (sent < 0) return last_error();
+    if (sent < 0) return last_os_error();
     if (sent == 0) return {};
     first = false;
   }
@@ -84,14 +62,14 @@ std::error_code copy_bytes(int in, int out) {
 
 std::error_code copy_regular_file(const fs::path& from, const fs::path& to) {
   UniqueFd in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!in.valid()) return last_error();
+  if (!in.valid()) return last_os_error();
   struct stat info {};
-  if (::fstat(in.get(), &info) != 0) return last_error();
+  if (::fstat(in.get(), &info) != 0) return last_os_error();
   if (S_ISDIR(info.st_mode)) return std::make_error_code(std::errc::is_a_directory);
   UniqueFd out(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
-  if (!out.valid()) return last_error();
+  if (!out.valid()) return last_os_error();
   std::error_code error = copy_bytes(in.get(), out.get());
-  if (!error && ::fchmod(out.get(), info.st_mode & 07777) != 0) error = last_error();
+  if (!error && ::fchmod(out.get(), info.st_mode & 07777) != 0) error = last_os_error();
   const std::error_code closed = out.close();
   if (!error) error = closed;
   if (error) ::unlink(to.c_str());
@@ -102,7 +80,7 @@ std::error_code recreate_symlink(const fs::path& from, const fs::path& to) {
   std::error_code error;
   const fs::path target = fs::read_symlink(from, error);
   if (error) return error;
-  if (::symlink(target.c_str(), to.c_str()) != 0) return last_error();
+  if (::symlink(target.c_str(), to.c_str()) != 0) return last_os_error();
   return {};
 }
 
@@ -179,12 +157,12 @@ std::optional<fs::path> first_taken_below(const fs::path& source, const fs::path
 
 std::error_code FileMover::system_rename(const fs::path& from, const fs::path& to) {
   if (::rename(from.c_str(), to.c_str()) == 0) return {};
-  return last_error();
+  return last_os_error();
 }
 
 std::error_code FileMover::system_copy(const fs::path& from, const fs::path& to) {
   struct stat info {};
-  if (::lstat(from.c_str(), &info) != 0) return last_error();
+  if (::lstat(from.c_str(), &info) != 0) return last_os_error();
   if (S_ISLNK(info.st_mode)) return recreate_symlink(from, to);
   return copy_regular_file(from, to);
 }
