@@ -8,6 +8,7 @@
 #include "commands/config_commands.h"
 #include "commands/crash_log_commands.h"
 #include "commands/engine_commands.h"
+#include "commands/schedule_commands.h"
 
 namespace lf {
 
@@ -23,6 +24,7 @@ constexpr std::array kCommands{
     CommandEntry{"engine_status", Inline, engine_status_command},
     CommandEntry{"ensure_engine", Inline, ensure_engine_command},
     CommandEntry{"get_config", Inline, get_config_command},
+    CommandEntry{"get_wallpaper_surface", Synchronous, get_wallpaper_surface_command},
     CommandEntry{"list_crash_logs", Synchronous, list_crash_logs_command},
     CommandEntry{"list_monitors", Inline, list_monitors_command},
     CommandEntry{"next_wallpaper", Inline, next_wallpaper_command},
@@ -32,6 +34,8 @@ constexpr std::array kCommands{
     CommandEntry{"save_thumbnail_base64", Inline, save_thumbnail_base64_command},
     CommandEntry{"set_autostart", Synchronous, set_autostart_command},
     CommandEntry{"set_ui_theme", Inline, set_ui_theme_command},
+    CommandEntry{"solar_times_today", Synchronous, solar_times_today_command},
+    CommandEntry{"upcoming_schedule_preview", Synchronous, upcoming_schedule_preview_command},
 };
 
 static_assert(std::ranges::is_sorted(kCommands, {}, &CommandEntry::name),
