@@ -3,6 +3,7 @@
 // The engine's view of the monitors: one record per display, in the order the windowing layer
 // lists them, numbered from 1.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
