@@ -26,7 +26,7 @@ TEST(HostState, StartsUnpausedWithTheInitialSnapshot) {
 
   std::string text;
   ASSERT_TRUE(EngineStatus::serialize(state.status, text));
-  EXPECT_EQ(text, R"({"version":"1.1.13","paused":false,"audioActive":false,"iconsHidden":false,)"
+  EXPECT_EQ(text, R"({"version":"1.1.13","paused":false,"activeRule":null,"audioActive":false,"iconsHidden":false,)"
                   R"("monitors":[]})");
 }
 

@@ -39,7 +39,7 @@ TEST(EngineStatus, WritesATimedPauseAndItsMonitorsInFieldOrder) {
                  R"("refreshHz":60,"primary":true,"wallpaperId":"w1","state":"播放中",)"
                  R"("hdrSupported":true,"hdrActive":false},)"
                  R"({"id":"DISPLAY-2","name":"","x":0,"y":0,"w":0,"h":0,"refreshHz":0,)"
-                 R"("primary":false,"state":"未设置","hdrSupported":false,"hdrActive":false}]})");
+                 R"("primary":false,"wallpaperId":null,"state":"未设置","hdrSupported":false,"hdrActive":false}]})");
 }
 
 TEST(EngineStatus, AnOpenEndedPauseHasNoDeadlineMember) {

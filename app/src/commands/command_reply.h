@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "commands/command_call.h"
+#include "json/codec.h"
 #include "model/config.h"
 #include "model/wallpaper_item.h"
 #include "util/expected.h"
@@ -27,6 +28,14 @@ void reply_config_and_item(CommandCall& call,
                            const CommandResult<std::pair<Config, WallpaperItem>>& result);
 // A value assembled by the command, members sorted by key.
 void reply_json(CommandCall& call, const CommandResult<nlohmann::json>& result);
+
+// Any record of the model in its compact form.
+template <class T>
+void reply_record(CommandCall& call, const T& value) {
+  auto text = json::to_text(value, json::Layout::Compact);
+  if (!text) return call.reject(text.error().to_string());
+  call.resolve(std::move(text).value());
+}
 
 void reply_null(CommandCall& call);
 void reply_bool(CommandCall& call, bool value);

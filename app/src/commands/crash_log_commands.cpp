@@ -8,9 +8,7 @@
 namespace lf {
 
 void list_crash_logs_command(const CommandContext& ctx, CommandCall& call) {
-  auto text = json::to_text(list_crash_logs(crash_dir(ctx.env.folders)), json::Layout::Compact);
-  if (!text) return call.reject(text.error().to_string());
-  call.resolve(std::move(*text));
+  reply_record(call, list_crash_logs(crash_dir(ctx.env.folders)));
 }
 
 void clear_crash_logs_command(const CommandContext& ctx, CommandCall& call) {

@@ -35,13 +35,6 @@ ScheduleDayPreview preview_of(const Config& config, const LocalClock& clock) {
   return entry;
 }
 
-template <class T>
-void reply_record(CommandCall& call, const T& value) {
-  auto text = json::to_text(value, json::Layout::Compact);
-  if (!text) return call.reject(text.error().to_string());
-  call.resolve(std::move(text).value());
-}
-
 }  // namespace
 
 std::uint32_t preview_day_count(std::optional<std::uint32_t> days) {

@@ -40,7 +40,7 @@ struct MonitorStatus {
     v.field("h", &MonitorStatus::h);
     v.field("refreshHz", &MonitorStatus::refreshHz);
     v.field("primary", &MonitorStatus::primary);
-    v.field("wallpaperId", &MonitorStatus::wallpaperId);
+    v.nullable("wallpaperId", &MonitorStatus::wallpaperId);
     v.field("state", &MonitorStatus::state);
     v.field("hdrSupported", &MonitorStatus::hdrSupported);
     v.field("hdrActive", &MonitorStatus::hdrActive);
@@ -67,7 +67,7 @@ struct EngineStatus {
     v.field("version", &EngineStatus::version);
     v.field("paused", &EngineStatus::paused);
     v.field("pausedUntilMs", &EngineStatus::pausedUntilMs);
-    v.field("activeRule", &EngineStatus::activeRule);
+    v.nullable("activeRule", &EngineStatus::activeRule);
     v.field("audioActive", &EngineStatus::audioActive);
     v.field("iconsHidden", &EngineStatus::iconsHidden);
     v.field("policyNote", &EngineStatus::policyNote);
