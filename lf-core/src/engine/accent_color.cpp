@@ -1,5 +1,7 @@
 #include "engine/accent_color.h"
 
+#include "util/unicode_text.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -13,26 +15,6 @@ namespace lf {
 namespace {
 
 constexpr std::string_view kEmptyLibraryError = "壁纸库为空，无法提取主色";
-
-// Without the surrounding Unicode white space; ill-formed bytes count as text.
-std::string_view trim_white_space(std::string_view text) {
-  const char* s = text.data();
-  const std::int32_t length = static_cast<std::int32_t>(text.size());
-  std::int32_t first = length;
-  std::int32_t last = length;
-  std::int32_t i = 0;
-  while (i < length) {
-    const std::int32_t begin = i;
-    UChar32 c;
-    U8_NEXT(s, i, length, c);
-    if (c < 0 || !u_isUWhiteSpace(c)) {
-      if (first == length) first = begin;
-      last = i;
-    }
-  }
-  if (first == length) return {};
-  return text.substr(first, last - first);
-}
 
 std::optional<std::uint8_t> hex_digit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -100,7 +82,7 @@ const WallpaperItem* find_item(const Config& config, std::string_view id) {
 }  // namespace
 
 std::optional<RgbColor> parse_hex_color(std::string_view text) {
-  text = trim_white_space(text);
+  text = trim_unicode_white_space(text);
   text.remove_prefix(std::min(text.find_first_not_of('#'), text.size()));
   if (text.size() != 6) return std::nullopt;
   const auto red = hex_byte(text[0], text[1]);
@@ -119,7 +101,7 @@ std::string accent_color_of(const WallpaperItem& item) {
 const WallpaperItem* accent_color_item(const Config& config,
                                        const std::optional<std::string>& wallpaper_id) {
   std::optional<std::string_view> wanted;
-  if (wallpaper_id && !trim_white_space(*wallpaper_id).empty()) {
+  if (wallpaper_id && !trim_unicode_white_space(*wallpaper_id).empty()) {
     wanted = *wallpaper_id;
   } else if (!config.assignments.empty()) {
     wanted = config.assignments.front().wallpaperId;

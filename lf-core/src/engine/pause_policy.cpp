@@ -1,5 +1,7 @@
 #include "engine/pause_policy.h"
 
+#include "util/unicode_text.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -22,26 +24,6 @@ constexpr std::array<std::string_view, 11> kStatusTexts{
 constexpr std::uint32_t kReducedFps = 30;
 constexpr std::uint8_t kMinLowBatteryThreshold = 5;
 constexpr std::uint8_t kMaxLowBatteryThreshold = 95;
-
-// Without the surrounding Unicode white space; ill-formed bytes count as text.
-std::string trim_white_space(std::string_view text) {
-  const char* s = text.data();
-  const std::int32_t length = static_cast<std::int32_t>(text.size());
-  std::int32_t first = length;
-  std::int32_t last = length;
-  std::int32_t i = 0;
-  while (i < length) {
-    const std::int32_t begin = i;
-    UChar32 c;
-    U8_NEXT(s, i, length, c);
-    if (c < 0 || !u_isUWhiteSpace(c)) {
-      if (first == length) first = begin;
-      last = i;
-    }
-  }
-  if (first == length) return {};
-  return std::string(text.substr(first, last - first));
-}
 
 struct RuleHits {
   std::optional<std::string> pause;  // the rule's process text, trimmed
@@ -68,7 +50,7 @@ RuleHits match_app_rules(const std::vector<AppRule>& rules, const SystemSnapshot
     std::optional<std::string>& slot = rule.action == AppRuleAction::Pause  ? hits.pause
                                        : rule.action == AppRuleAction::Mute ? hits.mute
                                                                             : hits.keep_running;
-    if (!slot) slot = trim_white_space(rule.process);
+    if (!slot) slot = std::string(trim_unicode_white_space(rule.process));
   }
   return hits;
 }

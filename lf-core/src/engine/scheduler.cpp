@@ -1,5 +1,7 @@
 #include "engine/scheduler.h"
 
+#include "util/unicode_text.h"
+
 #include <algorithm>
 #include <charconv>
 #include <type_traits>
@@ -21,25 +23,6 @@ constexpr std::string_view kEveryMonitor = "*";
 constexpr std::string_view kUnnamedRuleReason = "定时规则";
 constexpr std::string_view kDayPhaseReason = "昼夜节律 · ";
 constexpr std::string_view kPlaylistReason = "播放列表 · ";
-
-// The text without Unicode white space at either end.
-std::string_view trim_white_space(std::string_view text) {
-  const auto size = static_cast<std::int32_t>(text.size());
-  std::int32_t first = size;
-  std::int32_t last = 0;
-  std::int32_t i = 0;
-  while (i < size) {
-    const std::int32_t begin = i;
-    UChar32 c;
-    U8_NEXT(text.data(), i, size, c);
-    if (c < 0 || !u_isUWhiteSpace(c)) {
-      if (first == size) first = begin;
-      last = i;
-    }
-  }
-  if (first == size) return {};
-  return text.substr(static_cast<std::size_t>(first), static_cast<std::size_t>(last - first));
-}
 
 // An unsigned 16-bit decimal with an optional leading "+".
 std::optional<std::uint16_t> parse_u16(std::string_view piece) {
@@ -93,7 +76,7 @@ std::optional<ScheduleDecision> rule_hit(const Config& config, LayoutMode layout
       winner = &rule;
   }
   if (winner == nullptr) return std::nullopt;
-  const bool unnamed = trim_white_space(winner->name).empty();
+  const bool unnamed = trim_unicode_white_space(winner->name).empty();
   return ScheduleDecision{
       apply_schedule_hit(working, layout, winner->monitorId, winner->wallpaperId, winner->fit),
       unnamed ? std::string(kUnnamedRuleReason) : winner->name};
@@ -145,7 +128,7 @@ std::optional<ScheduleDecision> playlist_hit(const Config& config, LayoutMode la
 }  // namespace
 
 std::optional<std::uint16_t> parse_hhmm(std::string_view text) {
-  text = trim_white_space(text);
+  text = trim_unicode_white_space(text);
   const std::size_t colon = text.find(':');
   if (colon == std::string_view::npos) return std::nullopt;
   const std::string_view rest = text.substr(colon + 1);

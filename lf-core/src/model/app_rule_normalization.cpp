@@ -1,5 +1,7 @@
 #include "model/app_rule_normalization.h"
 
+#include "util/unicode_text.h"
+
 #include <cstdint>
 #include <set>
 #include <tuple>
@@ -32,24 +34,6 @@ void for_each_code_point(std::string_view text, Visit visit) {
     U8_NEXT(s, i, length, c);
     if (!visit(static_cast<std::size_t>(begin), static_cast<std::size_t>(i), c)) return;
   }
-}
-
-bool is_white_space(UChar32 c) {
-  return c >= 0 && u_isUWhiteSpace(c);
-}
-
-std::string_view trim_white_space(std::string_view text) {
-  std::size_t first = text.size();
-  std::size_t last = text.size();
-  for_each_code_point(text, [&](std::size_t begin, std::size_t end, UChar32 c) {
-    if (!is_white_space(c)) {
-      if (first == text.size()) first = begin;
-      last = end;
-    }
-    return true;
-  });
-  if (first == text.size()) return {};
-  return text.substr(first, last - first);
 }
 
 std::string_view first_code_points(std::string_view text, std::size_t count) {
@@ -94,10 +78,10 @@ using DuplicateKey = std::tuple<std::string, AppRuleCondition, AppRuleAction>;
 }  // namespace
 
 std::string normalize_process_name(std::string_view name) {
-  std::string_view text = trim_white_space(name);
+  std::string_view text = trim_unicode_white_space(name);
   text = trim_quotation_marks(text);
   text = after_last_separator(text);
-  text = trim_white_space(text);
+  text = trim_unicode_white_space(text);
   std::string lower = to_lower_full(text);
   if (lower.ends_with(kExeSuffix)) lower.resize(lower.size() - kExeSuffix.size());
   return lower;
@@ -109,11 +93,12 @@ void normalize_app_rules(Settings& settings) {
   std::set<DuplicateKey> seen;
   for (std::size_t position = 0; position < received.size(); ++position) {
     AppRule& rule = received[position];
-    std::string process(first_code_points(trim_white_space(rule.process), kMaxProcessCodePoints));
+    std::string process(
+        first_code_points(trim_unicode_white_space(rule.process), kMaxProcessCodePoints));
     std::string name = normalize_process_name(process);
     if (name.empty()) continue;
     if (!seen.emplace(name, rule.condition, rule.action).second) continue;
-    if (trim_white_space(rule.id).empty()) {
+    if (trim_unicode_white_space(rule.id).empty()) {
       rule.id = "app-rule-" + std::to_string(position) + "-" + name;
     }
     rule.process = std::move(process);

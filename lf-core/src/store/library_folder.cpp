@@ -1,5 +1,7 @@
 #include "store/library_folder.h"
 
+#include "util/unicode_text.h"
+
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
@@ -34,32 +36,10 @@ std::string concat(std::string_view head, std::string_view tail) {
   return text;
 }
 
-// The text without Unicode white space at either end.
-std::string_view trim_white_space(std::string_view text) {
-  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-  int32_t begin = 0;
-  int32_t end = static_cast<int32_t>(text.size());
-  while (begin < end) {
-    int32_t next = begin;
-    UChar32 c;
-    U8_NEXT(bytes, next, end, c);
-    if (c < 0 || !u_isUWhiteSpace(c)) break;
-    begin = next;
-  }
-  while (end > begin) {
-    int32_t previous = end;
-    UChar32 c;
-    U8_PREV(bytes, begin, previous, c);
-    if (c < 0 || !u_isUWhiteSpace(c)) break;
-    end = previous;
-  }
-  return text.substr(static_cast<std::size_t>(begin), static_cast<std::size_t>(end - begin));
-}
-
 // The configured text with its surrounding white space removed; none when nothing is left.
 std::optional<std::string> configured_text(const std::optional<std::string>& setting) {
   if (!setting) return std::nullopt;
-  const std::string_view trimmed = trim_white_space(*setting);
+  const std::string_view trimmed = trim_unicode_white_space(*setting);
   if (trimmed.empty()) return std::nullopt;
   return std::string(trimmed);
 }
