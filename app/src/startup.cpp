@@ -21,6 +21,7 @@
 #include "ipc_worker.h"
 #include "single_instance.h"
 #include "store/folders.h"
+#include "wallpaper_engine.h"
 
 namespace lf {
 namespace {
@@ -155,10 +156,11 @@ int run(int argc, char** argv, const StartupServices& services) {
   commands.autostart_installed = [entry = commands.autostart_entry] {
     return autostart_installed(entry);
   };
+  WallpaperEngine engine;
   const AppHandle app{.platform = &platform,
                       .context = context->context.get(),
                       .host = host,
-                      .engine = nullptr,
+                      .engine = &engine,
                       .commands = &commands};
 
   IpcWorker worker([app](platform::IpcCall& call) { return invoke_handler(app, call); });

@@ -45,11 +45,11 @@ HostCopy copy_host_state(HostStateHandle& host, std::uint64_t now_ms) {
   });
 }
 
-platform::Rect monitor_rect(const EngineMonitor& monitor) {
+platform::Rect monitor_rect(const MonitorInfo& monitor) {
   return platform::Rect{monitor.x, monitor.y, monitor.w, monitor.h};
 }
 
-platform::WindowSpec wallpaper_window_spec(std::size_t position, const EngineMonitor& monitor) {
+platform::WindowSpec wallpaper_window_spec(std::size_t position, const MonitorInfo& monitor) {
   platform::WindowSpec spec;
   spec.label = wallpaper_window_label(position);
   spec.title = wallpaper_window_title(position);
@@ -93,13 +93,13 @@ void WallpaperEngine::refresh_wallpaper_surfaces(const AppHandle& app,
   const Config config = app.commands->store.load_config();
   const HostCopy before = host ? copy_host_state(*host, clock_.unix_now_ms()) : HostCopy{};
   const LocalClock local = clock_.local_now();
-  const std::vector<EngineMonitor> monitors = engine_monitors(app.platform->monitors.list());
+  const std::vector<MonitorInfo> monitors = monitor_infos(app.platform->monitors.list());
   EnginePassResult result = compute_engine_pass(config, monitors, before.input, local);
 
   platform::WindowSystem& windows = app.platform->windows;
   PassOutcome outcome;
   for (std::size_t i = 0; i < monitors.size(); ++i) {
-    const EngineMonitor& monitor = monitors[i];
+    const MonitorInfo& monitor = monitors[i];
     MonitorPlan& plan = result.monitors[i];
     const std::string label = wallpaper_window_label(i);
     platform::Window* window = windows.find_window(label);

@@ -34,9 +34,9 @@ void BM_EnginePass(benchmark::State& state) {
   for (int i = 0; i < kItems; ++i)
     config.wallpapers.push_back(make_item(i));
   config.layout = lf::LayoutMode::PerMonitor;
-  std::vector<lf::EngineMonitor> monitors;
+  std::vector<lf::MonitorInfo> monitors;
   for (int i = 0; i < kMonitors; ++i) {
-    lf::EngineMonitor& monitor = monitors.emplace_back();
+    lf::MonitorInfo& monitor = monitors.emplace_back();
     monitor.id = "DISPLAY-" + std::to_string(i + 1);
     monitor.name = "显示器 " + std::to_string(i + 1);
     monitor.x = (i % 4) * 2560;

@@ -18,9 +18,9 @@ WallpaperItem item(std::string id) {
   return wallpaper;
 }
 
-EngineMonitor monitor(int position, std::int32_t x, std::int32_t y, std::uint32_t w,
-                      std::uint32_t h) {
-  EngineMonitor m;
+MonitorInfo monitor(int position, std::int32_t x, std::int32_t y, std::uint32_t w,
+                    std::uint32_t h) {
+  MonitorInfo m;
   m.id = "DISPLAY-" + std::to_string(position);
   m.name = "显示器 " + std::to_string(position);
   m.x = x;
@@ -50,8 +50,7 @@ LocalClock noon_of_14_november_2023() {
 // sound on, so that only what a test changes takes effect.
 struct Fixture {
   Config config;
-  std::vector<EngineMonitor> monitors{monitor(1, 0, 0, 1920, 1080),
-                                      monitor(2, 1920, 0, 1920, 1080)};
+  std::vector<MonitorInfo> monitors{monitor(1, 0, 0, 1920, 1080), monitor(2, 1920, 0, 1920, 1080)};
   PassHostInput host;
   LocalClock clock = noon_of_14_november_2023();
 
@@ -155,7 +154,7 @@ TEST(EnginePass, PerMonitorWithOnlyTheSecondMonitorAssignedShowsItOnBoth) {
 TEST(SpanBounds, IsTheUnionOfTheMonitorRectangles) {
   struct Case {
     const char* name;
-    std::vector<EngineMonitor> monitors;
+    std::vector<MonitorInfo> monitors;
     SurfaceRect expected;
   } cases[] = {
       {"no monitors", {}, surface_rect(0, 0, 1920, 1080)},

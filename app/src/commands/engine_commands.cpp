@@ -8,6 +8,7 @@
 
 #include "commands/command_reply.h"
 #include "engine/engine_status.h"
+#include "engine_monitors.h"
 #include "host_state.h"
 #include "json/codec.h"
 #include "library_actions.h"
@@ -15,33 +16,6 @@
 #include "tray_menu.h"
 
 namespace lf {
-
-namespace {
-
-std::optional<std::string_view> primary_display_name(std::span<const platform::Display> displays) {
-  for (const platform::Display& display : displays) {
-    if (display.primary) {
-      if (display.name.empty()) return std::nullopt;
-      return display.name;
-    }
-  }
-  return std::nullopt;
-}
-
-}  // namespace
-
-std::vector<MonitorInfo> monitor_infos(std::span<const platform::Display> displays) {
-  std::vector<ListedDisplay> listed;
-  listed.reserve(displays.size());
-  for (const platform::Display& display : displays) {
-    listed.push_back(ListedDisplay{.name = display.name,
-                                   .x = display.bounds.x,
-                                   .y = display.bounds.y,
-                                   .width = display.bounds.width,
-                                   .height = display.bounds.height});
-  }
-  return describe_monitors(listed, primary_display_name(displays));
-}
 
 std::vector<MonitorInfo> list_monitors(const AppHandle& app, std::chrono::milliseconds timeout) {
   if (app.platform == nullptr) return {};

@@ -18,10 +18,6 @@ namespace lf {
 
 inline constexpr std::chrono::milliseconds kMonitorListTimeout{5000};
 
-// The displays as MonitorInfo records; the primary one is known by the name of the display the
-// platform marks primary.
-std::vector<MonitorInfo> monitor_infos(std::span<const platform::Display> displays);
-
 // Asks the main thread for the display list and waits for its answer; empty when none comes in
 // time (no running loop, no platform). Not for the main thread itself.
 std::vector<MonitorInfo> list_monitors(const AppHandle& app,

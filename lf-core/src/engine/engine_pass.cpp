@@ -13,10 +13,10 @@ namespace {
 constexpr std::uint32_t kFallbackSpanWidth = 1920;
 constexpr std::uint32_t kFallbackSpanHeight = 1080;
 
-SystemSnapshot system_snapshot(std::span<const EngineMonitor> monitors) {
+SystemSnapshot system_snapshot(std::span<const MonitorInfo> monitors) {
   SystemSnapshot snapshot;
   snapshot.monitors.reserve(monitors.size());
-  for (const EngineMonitor& monitor : monitors) {
+  for (const MonitorInfo& monitor : monitors) {
     snapshot.monitors.push_back(MonitorSnapshot{.monitor_id = monitor.id});
   }
   return snapshot;
@@ -28,7 +28,7 @@ std::uint32_t clamped_extent(std::int64_t low, std::int64_t high) {
   return static_cast<std::uint32_t>(extent);
 }
 
-MonitorStatus monitor_status(const EngineMonitor& monitor) {
+MonitorStatus monitor_status(const MonitorInfo& monitor) {
   MonitorStatus status;
   status.id = monitor.id;
   status.name = monitor.name;
@@ -48,7 +48,7 @@ struct PassContext {
   SurfaceRect span;
 };
 
-MonitorPlan plan_monitor(const PassContext& pass, const EngineMonitor& monitor,
+MonitorPlan plan_monitor(const PassContext& pass, const MonitorInfo& monitor,
                          const MonitorPause& pause, const Assignment& assignment,
                          MonitorStatus& status) {
   const Settings& settings = pass.config.settings;
@@ -77,13 +77,13 @@ MonitorPlan plan_monitor(const PassContext& pass, const EngineMonitor& monitor,
 
 }  // namespace
 
-SurfaceRect span_bounds(std::span<const EngineMonitor> monitors) {
+SurfaceRect span_bounds(std::span<const MonitorInfo> monitors) {
   if (monitors.empty()) return surface_rect(0, 0, kFallbackSpanWidth, kFallbackSpanHeight);
   std::int64_t left = std::numeric_limits<std::int64_t>::max();
   std::int64_t top = std::numeric_limits<std::int64_t>::max();
   std::int64_t right = std::numeric_limits<std::int64_t>::min();
   std::int64_t bottom = std::numeric_limits<std::int64_t>::min();
-  for (const EngineMonitor& monitor : monitors) {
+  for (const MonitorInfo& monitor : monitors) {
     left = std::min<std::int64_t>(left, monitor.x);
     top = std::min<std::int64_t>(top, monitor.y);
     right = std::max<std::int64_t>(right, std::int64_t{monitor.x} + monitor.w);
@@ -107,7 +107,7 @@ const Assignment* resolve_assignment(std::span<const Assignment> assignments, La
   return &assignments.front();
 }
 
-EnginePassResult compute_engine_pass(const Config& config, std::span<const EngineMonitor> monitors,
+EnginePassResult compute_engine_pass(const Config& config, std::span<const MonitorInfo> monitors,
                                      const PassHostInput& host, const LocalClock& clock) {
   EnginePassResult result;
   ScheduleDecision schedule =
@@ -128,7 +128,7 @@ EnginePassResult compute_engine_pass(const Config& config, std::span<const Engin
   result.monitors.reserve(monitors.size());
 
   for (std::size_t i = 0; i < monitors.size(); ++i) {
-    const EngineMonitor& monitor = monitors[i];
+    const MonitorInfo& monitor = monitors[i];
     MonitorStatus& monitor_state = status.monitors.emplace_back(monitor_status(monitor));
     const Assignment* assignment =
         resolve_assignment(result.assignments, config.layout, monitor.id);

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/engine_monitor.h"
 #include "engine/engine_status.h"
 #include "engine/local_clock.h"
+#include "engine/monitor_info.h"
 #include "engine/pause_policy.h"
 #include "engine/surface_state.h"
 #include "model/config.h"
@@ -45,7 +45,7 @@ struct EnginePassResult {
 
 // The union of the monitor rectangles as [x, y, width, height], width and height at least 1;
 // 0, 0, 1920 by 1080 without monitors.
-SurfaceRect span_bounds(std::span<const EngineMonitor> monitors);
+SurfaceRect span_bounds(std::span<const MonitorInfo> monitors);
 
 // The assignment a monitor shows: under perMonitor its own entry, else the first "*" entry;
 // under clone and span the first "*" entry; else the first entry. Null only for an empty list.
@@ -54,7 +54,7 @@ const Assignment* resolve_assignment(std::span<const Assignment> assignments, La
 
 // Pure: reads nothing but its arguments. No process list and no maximised-window signal exist
 // here, so the pause decision gets none.
-EnginePassResult compute_engine_pass(const Config& config, std::span<const EngineMonitor> monitors,
+EnginePassResult compute_engine_pass(const Config& config, std::span<const MonitorInfo> monitors,
                                      const PassHostInput& host, const LocalClock& clock);
 
 }  // namespace lf
