@@ -19,8 +19,10 @@
 #include "dispatcher.h"
 #include "host_state.h"
 #include "ipc_worker.h"
+#include "setup_step.h"
 #include "single_instance.h"
 #include "store/folders.h"
+#include "system_watcher.h"
 #include "wallpaper_engine.h"
 
 namespace lf {
@@ -170,6 +172,17 @@ int run(int argc, char** argv, const StartupServices& services) {
   if (!platform.windows.create_window(context->main_window)) {
     return fail_startup("error while running Lumiframe: the main window could not be created");
   }
+  // Declared after everything it reads, so it is stopped before they go.
+  SystemWatcher watcher;
+  platform::PowerProbe* probe = &(*platform_host)->power_probe();
+  const SetupEnvironment setup{
+      .host = host,
+      .screensaver = role == AppRole::Screensaver,
+      .engine = role == AppRole::Engine,
+      .start_watcher = [&watcher, probe](const AppHandle& a, std::shared_ptr<HostStateHandle> h) {
+        watcher.start(a, std::move(h), probe);
+      }};
+  platform.loop.post([app, setup] { setup_app(app, setup); });
 
   if (claim.instance) {
     claim.instance->start(

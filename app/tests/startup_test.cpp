@@ -47,16 +47,23 @@ class StartupTest : public ::testing::Test {
     const char* old = std::getenv("XDG_RUNTIME_DIR");
     if (old) old_runtime_ = old;
     ::setenv("XDG_RUNTIME_DIR", runtime_.path().c_str(), 1);
+    if (const char* data = std::getenv("XDG_DATA_HOME")) old_data_ = data;
+    ::setenv("XDG_DATA_HOME", data_.path().c_str(), 1);  // the setup step loads config.json
   }
   void TearDown() override {
     if (runner_.joinable()) {
       if (platform_) platform_->loop.quit(0);
       runner_.join();
     }
-    if (old_runtime_) {
-      ::setenv("XDG_RUNTIME_DIR", old_runtime_->c_str(), 1);
+    restore("XDG_RUNTIME_DIR", old_runtime_);
+    restore("XDG_DATA_HOME", old_data_);
+  }
+
+  static void restore(const char* name, const std::optional<std::string>& value) {
+    if (value) {
+      ::setenv(name, value->c_str(), 1);
     } else {
-      ::unsetenv("XDG_RUNTIME_DIR");
+      ::unsetenv(name);
     }
   }
 
@@ -94,6 +101,17 @@ class StartupTest : public ::testing::Test {
     ASSERT_EQ(done.get_future().wait_for(3s), std::future_status::ready);
   }
 
+  // Checks `ready` on the loop's thread until it holds or a generous while has passed.
+  template <class Ready>
+  bool wait_on_loop(Ready ready) {
+    bool held = false;
+    for (int i = 0; i < 300 && !held; ++i) {
+      on_loop([&] { held = ready(); });
+      if (!held) std::this_thread::sleep_for(10ms);
+    }
+    return held;
+  }
+
   int wait_for_exit() {
     auto status = status_.get_future();
     EXPECT_EQ(status.wait_for(3s), std::future_status::ready);
@@ -104,7 +122,9 @@ class StartupTest : public ::testing::Test {
   std::string socket_path() const { return (runtime_ / "cn_oxta_lumiframe_si.sock").string(); }
 
   lf::testing::TempDir runtime_{"lf-startup"};
+  lf::testing::TempDir data_{"lf-startup-data"};
   std::optional<std::string> old_runtime_;
+  std::optional<std::string> old_data_;
   std::vector<std::string> args_;
   std::thread runner_;
   std::promise<void> created_;
@@ -211,6 +231,35 @@ TEST_F(StartupTest, ScreensaverEndsWhenItsWindowIsClosed) {
   platform_->loop.post([this] { platform_->windows.request_close("main"); });
   EXPECT_EQ(wait_for_exit(), 0);
   EXPECT_FALSE(fs::exists(socket_path())) << "the socket file goes when the process ends";
+}
+
+TEST_F(StartupTest, TheSetupStepBuildsTheTrayOnTheLoop) {
+  start({"lumiframe"});
+  ASSERT_TRUE(wait_on_loop([&] { return platform_->tray.built().has_value(); }));
+  on_loop([&] { EXPECT_TRUE(platform_->windows.find("main")->is_visible()); });
+  EXPECT_TRUE(fs::exists(data_ / "Lumiframe"))
+      << "the configuration is loaded from the data folder";
+}
+
+TEST_F(StartupTest, TheEngineRoleStartsWithTheMainWindowHidden) {
+  start({"lumiframe", "--engine"});
+  ASSERT_TRUE(wait_on_loop([&] { return platform_->tray.built().has_value(); }));
+  on_loop([&] {
+    EXPECT_FALSE(platform_->windows.find("main")->is_visible());
+    EXPECT_EQ(platform_->loop.accessory(), true);
+  });
+}
+
+TEST_F(StartupTest, TheScreensaverRoleShowsOnlyTheScreensaverPage) {
+  start({"lumiframe", "/s"});
+  ASSERT_TRUE(wait_on_loop([&] { return !platform_->windows.find("main")->scripts().empty(); }));
+  on_loop([&] {
+    auto* main = platform_->windows.find("main");
+    EXPECT_TRUE(main->fullscreen());
+    EXPECT_TRUE(main->always_on_top());
+    EXPECT_EQ(main->scripts().size(), 1u);
+    EXPECT_FALSE(platform_->tray.built().has_value());
+  });
 }
 
 TEST_F(StartupTest, ContextIsBuiltOnAThreadWithAnEightMebibyteStack) {

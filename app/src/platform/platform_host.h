@@ -6,6 +6,7 @@
 
 #include "platform/asset_source.h"
 #include "platform/platform.h"
+#include "platform/power_probe.h"
 #include "util/expected.h"
 
 namespace lf::platform {
@@ -15,6 +16,8 @@ class PlatformHost {
  public:
   virtual ~PlatformHost() = default;
   virtual Platform& platform() = 0;
+  // For the system watcher's thread only (see PowerProbe).
+  virtual PowerProbe& power_probe() = 0;
 };
 
 struct PlatformOptions {

@@ -7,6 +7,7 @@
 #include "platform/gtk/gtk_opener.h"
 #include "platform/gtk/gtk_tray.h"
 #include "platform/gtk/gtk_window_system.h"
+#include "platform/linux/linux_power_probe.h"
 
 namespace lf::platform::gtk {
 namespace {
@@ -15,6 +16,7 @@ class GtkPlatform final : public PlatformHost {
  public:
   explicit GtkPlatform(PlatformOptions options) : windows_(std::move(options.assets), opener_) {}
   Platform& platform() override { return platform_; }
+  PowerProbe& power_probe() override { return power_; }
 
  private:
   GtkMainLoop loop_;
@@ -22,6 +24,7 @@ class GtkPlatform final : public PlatformHost {
   GtkMonitors monitors_;
   GtkTray tray_;
   GtkWindowSystem windows_;
+  linux_desktop::LinuxPowerProbe power_;
   Platform platform_{loop_, windows_, tray_, monitors_, opener_};
 };
 

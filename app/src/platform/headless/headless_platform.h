@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/headless/headless_main_loop.h"
+#include "platform/headless/headless_power_probe.h"
 #include "platform/headless/headless_window_system.h"
 #include "platform/platform_host.h"
 
@@ -60,12 +61,14 @@ class HeadlessPlatform final : public PlatformHost {
  public:
   HeadlessPlatform() = default;
   Platform& platform() override { return platform_; }
+  PowerProbe& power_probe() override { return power; }
 
   HeadlessMainLoop loop;
   HeadlessWindowSystem windows;
   HeadlessTray tray;
   HeadlessMonitors monitors;
   HeadlessOpener opener;
+  HeadlessPowerProbe power;
 
  private:
   Platform platform_{loop, windows, tray, monitors, opener};
