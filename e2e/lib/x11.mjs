@@ -51,3 +51,15 @@ export function windowsOf(pids) {
     }
   });
 }
+
+// Where a window sits on the root window: {x, y, width, height}.
+export function geometry(id) {
+  const text = run("xwininfo", ["-id", id]);
+  const read = (label) => Number(text.match(new RegExp(`${label}:\\s+(-?\\d+)`))[1]);
+  return {
+    x: read("Absolute upper-left X"),
+    y: read("Absolute upper-left Y"),
+    width: read("Width"),
+    height: read("Height"),
+  };
+}
