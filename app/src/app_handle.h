@@ -11,7 +11,7 @@ struct CommandEnvironment;
 struct HostStateHandle;
 class SurfaceEngine;
 
-// What the spec calls the application handle: everything a command, the tray handler or the
+// The application handle: everything a command, the tray handler or the
 // watcher needs to reach windows, the shared host state and the engine. Cheap to copy.
 struct AppHandle {
   platform::Platform* platform = nullptr;
