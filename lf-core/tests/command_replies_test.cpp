@@ -118,5 +118,55 @@ TEST(CommandReplies, ImportResultCarriesTheWholeConfig) {
             "{\"config\":" + compact(Config{}) + ",\"added\":[],\"skipped\":3,\"errors\":[]}");
 }
 
+std::string read_outcome(const nlohmann::json& value) {
+  auto input = FeedbackSubmitInput::from_value(value);
+  if (!input) return "error " + input.error().to_string();
+  return "ok " + input->category + " " + std::to_string(input->rating) + " " + input->contact +
+         " " + (input->includeDiagnostics ? "diag" : "nodiag") + " " +
+         (input->diagnosticsSummary ? input->diagnosticsSummary->dump() : "none");
+}
+
+TEST(FeedbackSubmitInput, ReadsObjectsAndSevenElementArrays) {
+  const nlohmann::json form = nlohmann::json::parse(
+      R"({"category":"feature","rating":5,"title":"t","content":"c","contact":"",)"
+      R"("includeDiagnostics":false})");
+  auto with = [&](const char* key, nlohmann::json value) {
+    nlohmann::json changed = form;
+    changed[key] = std::move(value);
+    return changed;
+  };
+  auto without = [&](const char* key) {
+    nlohmann::json changed = form;
+    changed.erase(key);
+    return changed;
+  };
+  const std::vector<std::pair<nlohmann::json, std::string>> cases = {
+      {form, "ok feature 5  nodiag none"},
+      {with("diagnosticsSummary", {{"monitors", 2}}), R"(ok feature 5  nodiag {"monitors":2})"},
+      {with("diagnosticsSummary", nullptr), "ok feature 5  nodiag none"},
+      {with("foo", 1), "ok feature 5  nodiag none"},
+      {with("rating", 300), "error invalid value: integer `300`, expected u8"},
+      {with("rating", -1), "error invalid value: integer `-1`, expected u8"},
+      {with("rating", 4.5), "error invalid type: floating point `4.5`, expected u8"},
+      {without("contact"), "error missing field `contact`"},
+      {nlohmann::json::parse(R"(["bug",3,"t","c","me",true,null])"), "ok bug 3 me diag none"},
+      {nlohmann::json::parse(R"(["bug",3,"t","c","me",true,[1]])"), "ok bug 3 me diag [1]"},
+      {nlohmann::json::parse(R"(["bug",3,"t","c","me",true])"),
+       "error invalid length 6, expected struct FeedbackSubmitInput with 7 elements"},
+      {nlohmann::json::parse(R"(["bug",3,"t","c","me",true,null,1])"),
+       "error invalid length 8, expected fewer elements in array"},
+      {"text", "error invalid type: string \"text\", expected struct FeedbackSubmitInput"},
+  };
+  for (const auto& [value, expected] : cases)
+    EXPECT_EQ(read_outcome(value), expected) << value.dump();
+}
+
+TEST(FeedbackSubmitInput, MatchesTheSevenKeys) {
+  EXPECT_EQ(FeedbackSubmitInput::match_field("category"), 0u);
+  EXPECT_EQ(FeedbackSubmitInput::match_field("includeDiagnostics"), 5u);
+  EXPECT_EQ(FeedbackSubmitInput::match_field("diagnosticsSummary"), 6u);
+  EXPECT_EQ(FeedbackSubmitInput::match_field("foo"), std::nullopt);
+}
+
 }  // namespace
 }  // namespace lf

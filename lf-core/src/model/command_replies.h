@@ -9,6 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "json/json_error.h"
 #include "model/config.h"
 #include "model/wallpaper_item.h"
 
@@ -144,6 +147,37 @@ struct RunningApp {
     v.field("title", &RunningApp::title);
   }
   bool operator==(const RunningApp&) const = default;
+};
+
+// The feedback form as the front end fills it; the argument of the feedback submission.
+struct FeedbackSubmitInput {
+  static constexpr std::string_view json_name = "FeedbackSubmitInput";
+
+  std::string category;
+  std::uint8_t rating = 0;
+  std::string title;
+  std::string content;
+  std::string contact;  // may be empty
+  bool includeDiagnostics = false;
+  // Any JSON value, taken unchanged; null is none. Not a codec type, so read beside the list.
+  std::optional<nlohmann::json> diagnosticsSummary;
+
+  template <class V>
+  static void fields(V& v) {
+    v.required("category", &FeedbackSubmitInput::category);
+    v.required("rating", &FeedbackSubmitInput::rating);
+    v.required("title", &FeedbackSubmitInput::title);
+    v.required("content", &FeedbackSubmitInput::content);
+    v.required("contact", &FeedbackSubmitInput::contact);
+    v.required("includeDiagnostics", &FeedbackSubmitInput::includeDiagnostics);
+  }
+
+  // The field number of a member key, 0 to 6 in the order above; none for a key to ignore.
+  static std::optional<std::size_t> match_field(std::string_view key);
+  // An object of the members, or an array of exactly the seven fields in order.
+  static json::Result<FeedbackSubmitInput> from_value(const nlohmann::json& value);
+
+  bool operator==(const FeedbackSubmitInput&) const = default;
 };
 
 // The signed-in account as the front end may see it.
