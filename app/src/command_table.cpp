@@ -4,7 +4,9 @@
 #include <array>
 
 #include "commands/app_info_command.h"
+#include "commands/async_commands.h"
 #include "commands/autostart_command.h"
+#include "commands/backup_commands.h"
 #include "commands/config_commands.h"
 #include "commands/crash_log_commands.h"
 #include "commands/engine_commands.h"
@@ -23,10 +25,19 @@ constexpr std::array kCommands{
     CommandEntry{"engine_pause", Inline, engine_pause_command},
     CommandEntry{"engine_status", Inline, engine_status_command},
     CommandEntry{"ensure_engine", Inline, ensure_engine_command},
+    CommandEntry{"export_config_backup", Synchronous, export_config_backup_command},
+    CommandEntry{"export_lfp", Asynchronous, export_lfp_command, "导出壁纸包线程异常: {}"},
+    CommandEntry{"extract_wallpaper_accent_color", Asynchronous,
+                 extract_wallpaper_accent_color_command, "提取主色线程异常: {}"},
     CommandEntry{"get_config", Inline, get_config_command},
+    CommandEntry{"get_wallpaper_storage_info", Asynchronous, get_wallpaper_storage_info_command,
+                 "读取壁纸存储信息失败: {}"},
     CommandEntry{"get_wallpaper_surface", Synchronous, get_wallpaper_surface_command},
+    CommandEntry{"import_config_backup", Synchronous, import_config_backup_command},
     CommandEntry{"list_crash_logs", Synchronous, list_crash_logs_command},
     CommandEntry{"list_monitors", Inline, list_monitors_command},
+    CommandEntry{"list_running_apps", Asynchronous, list_running_apps_command},
+    CommandEntry{"media_now_playing", Asynchronous, media_now_playing_command},
     CommandEntry{"next_wallpaper", Inline, next_wallpaper_command},
     CommandEntry{"open_wallpaper_dir", Inline, open_wallpaper_dir_command},
     CommandEntry{"random_wallpaper", Synchronous, random_wallpaper_command},
@@ -34,6 +45,8 @@ constexpr std::array kCommands{
     CommandEntry{"save_thumbnail_base64", Inline, save_thumbnail_base64_command},
     CommandEntry{"set_autostart", Synchronous, set_autostart_command},
     CommandEntry{"set_ui_theme", Inline, set_ui_theme_command},
+    CommandEntry{"set_wallpaper_dir", Asynchronous, set_wallpaper_dir_command,
+                 "切换壁纸目录线程异常: {}"},
     CommandEntry{"solar_times_today", Synchronous, solar_times_today_command},
     CommandEntry{"upcoming_schedule_preview", Synchronous, upcoming_schedule_preview_command},
 };

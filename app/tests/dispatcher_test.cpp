@@ -52,12 +52,33 @@ TEST(Dispatcher, TableIsSortedAndHoldsOnlyCommandsWithBodies) {
     EXPECT_NE(entry.body, nullptr) << entry.name;
     EXPECT_EQ(find_command(entry.name), &entry);
   }
-  EXPECT_EQ(names, (std::vector<std::string>{
-                       "app_info", "apply_wallpaper_profile", "clear_crash_logs", "engine_pause",
-                       "engine_status", "ensure_engine", "get_config", "get_wallpaper_surface",
-                       "list_crash_logs", "list_monitors", "next_wallpaper", "open_wallpaper_dir",
-                       "random_wallpaper", "save_config", "save_thumbnail_base64", "set_autostart",
-                       "set_ui_theme", "solar_times_today", "upcoming_schedule_preview"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"app_info",
+                                             "apply_wallpaper_profile",
+                                             "clear_crash_logs",
+                                             "engine_pause",
+                                             "engine_status",
+                                             "ensure_engine",
+                                             "export_config_backup",
+                                             "export_lfp",
+                                             "extract_wallpaper_accent_color",
+                                             "get_config",
+                                             "get_wallpaper_storage_info",
+                                             "get_wallpaper_surface",
+                                             "import_config_backup",
+                                             "list_crash_logs",
+                                             "list_monitors",
+                                             "list_running_apps",
+                                             "media_now_playing",
+                                             "next_wallpaper",
+                                             "open_wallpaper_dir",
+                                             "random_wallpaper",
+                                             "save_config",
+                                             "save_thumbnail_base64",
+                                             "set_autostart",
+                                             "set_ui_theme",
+                                             "set_wallpaper_dir",
+                                             "solar_times_today",
+                                             "upcoming_schedule_preview"}));
   for (const char* later : {"engine_quit", "remove_wallpaper", "save_creative_wallpaper"}) {
     EXPECT_EQ(find_command(later), nullptr) << later << " has no body yet";
   }
