@@ -53,12 +53,37 @@ TEST(Dispatcher, TableIsSortedAndHoldsOnlyCommandsWithBodies) {
     EXPECT_EQ(find_command(entry.name), &entry);
   }
   EXPECT_EQ(names, (std::vector<std::string>{
-                       "app_info", "apply_wallpaper_profile", "clear_crash_logs", "engine_pause",
-                       "engine_status", "ensure_engine", "get_config", "get_wallpaper_surface",
-                       "list_crash_logs", "list_monitors", "next_wallpaper", "open_wallpaper_dir",
-                       "random_wallpaper", "save_config", "save_thumbnail_base64", "set_autostart",
-                       "set_ui_theme", "solar_times_today", "upcoming_schedule_preview"}));
-  for (const char* later : {"engine_quit", "remove_wallpaper", "save_creative_wallpaper"}) {
+                       "app_info",
+                       "apply_wallpaper_profile",
+                       "audio_spectrum",
+                       "check_ffmpeg",
+                       "clear_crash_logs",
+                       "decoder_caps",
+                       "engine_pause",
+                       "engine_quit",
+                       "engine_status",
+                       "ensure_engine",
+                       "get_config",
+                       "get_wallpaper_surface",
+                       "install_gnome_extension",
+                       "list_crash_logs",
+                       "list_monitors",
+                       "next_wallpaper",
+                       "open_external_url",
+                       "open_wallpaper_dir",
+                       "random_wallpaper",
+                       "register_windows_screensaver",
+                       "reveal_in_folder",
+                       "save_config",
+                       "save_thumbnail_base64",
+                       "set_autostart",
+                       "set_ui_theme",
+                       "solar_times_today",
+                       "system_stats",
+                       "toggle_desktop_icons",
+                       "upcoming_schedule_preview",
+                   }));
+  for (const char* later : {"remove_wallpaper", "save_creative_wallpaper"}) {
     EXPECT_EQ(find_command(later), nullptr) << later << " has no body yet";
   }
 }
