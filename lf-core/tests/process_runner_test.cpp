@@ -74,11 +74,18 @@ TEST(ProcessRunner, LargeOutputIsDrainedAndCutAtTheLimit) {
   EXPECT_EQ(result->err.size(), 1000u);
 }
 
+// Whether the process runs (a zombie that nobody reaped has ended).
+bool process_runs(const std::string& pid) {
+  const std::string stat = testing::read_file("/proc/" + pid + "/stat");
+  const std::size_t state = stat.rfind(") ");
+  return state != std::string::npos && stat.compare(state + 2, 1, "Z") != 0;
+}
+
 TEST(ProcessRunner, KillsAtTheDeadlineWithWhatItStarted) {
   testing::TempDir temp;
-  const auto marker = temp / "grandchild-alive";
+  const auto pid_file = temp / "grandchild.pid";
   // The grandchild keeps the output pipe open; the kill must reach it too.
-  const std::string script = "echo started; (sleep 30; touch '" + marker.string() + "') & sleep 30";
+  const std::string script = "echo started; sleep 30 & echo $! > '" + pid_file.string() + "'; wait";
   const auto started = std::chrono::steady_clock::now();
   auto result = run_process(shell(script, 300ms));
   const auto took = std::chrono::steady_clock::now() - started;
@@ -87,8 +94,14 @@ TEST(ProcessRunner, KillsAtTheDeadlineWithWhatItStarted) {
   EXPECT_FALSE(result->succeeded());
   EXPECT_EQ(result->out, "started\n");
   EXPECT_LT(took, 10s);
-  std::this_thread::sleep_for(100ms);
-  EXPECT_FALSE(std::filesystem::exists(marker));
+
+  std::string grandchild = testing::read_file(pid_file);
+  while (!grandchild.empty() && grandchild.back() == '\n')
+    grandchild.pop_back();
+  ASSERT_FALSE(grandchild.empty());
+  for (int i = 0; i < 200 && process_runs(grandchild); ++i)
+    std::this_thread::sleep_for(10ms);
+  EXPECT_FALSE(process_runs(grandchild));
 }
 
 TEST(ProcessRunner, ExitedChildKeepsItsStatusWhenAGrandchildHoldsThePipe) {
