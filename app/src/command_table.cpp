@@ -11,6 +11,8 @@
 #include "commands/crash_log_commands.h"
 #include "commands/engine_commands.h"
 #include "commands/schedule_commands.h"
+#include "commands/shell_commands.h"
+#include "commands/system_commands.h"
 
 namespace lf {
 
@@ -21,8 +23,12 @@ using enum CommandMode;
 constexpr std::array kCommands{
     CommandEntry{"app_info", Inline, app_info_command},
     CommandEntry{"apply_wallpaper_profile", Inline, apply_wallpaper_profile_command},
+    CommandEntry{"audio_spectrum", Synchronous, audio_spectrum_command},
+    CommandEntry{"check_ffmpeg", Synchronous, check_ffmpeg_command},
     CommandEntry{"clear_crash_logs", Synchronous, clear_crash_logs_command},
+    CommandEntry{"decoder_caps", Synchronous, decoder_caps_command},
     CommandEntry{"engine_pause", Inline, engine_pause_command},
+    CommandEntry{"engine_quit", Synchronous, engine_quit_command},
     CommandEntry{"engine_status", Inline, engine_status_command},
     CommandEntry{"ensure_engine", Inline, ensure_engine_command},
     CommandEntry{"export_config_backup", Synchronous, export_config_backup_command},
@@ -34,13 +40,17 @@ constexpr std::array kCommands{
                  "读取壁纸存储信息失败: {}"},
     CommandEntry{"get_wallpaper_surface", Synchronous, get_wallpaper_surface_command},
     CommandEntry{"import_config_backup", Synchronous, import_config_backup_command},
+    CommandEntry{"install_gnome_extension", Synchronous, install_gnome_extension_command},
     CommandEntry{"list_crash_logs", Synchronous, list_crash_logs_command},
     CommandEntry{"list_monitors", Inline, list_monitors_command},
     CommandEntry{"list_running_apps", Asynchronous, list_running_apps_command},
     CommandEntry{"media_now_playing", Asynchronous, media_now_playing_command},
     CommandEntry{"next_wallpaper", Inline, next_wallpaper_command},
+    CommandEntry{"open_external_url", Synchronous, open_external_url_command},
     CommandEntry{"open_wallpaper_dir", Inline, open_wallpaper_dir_command},
     CommandEntry{"random_wallpaper", Synchronous, random_wallpaper_command},
+    CommandEntry{"register_windows_screensaver", Synchronous, register_windows_screensaver_command},
+    CommandEntry{"reveal_in_folder", Synchronous, reveal_in_folder_command},
     CommandEntry{"save_config", Inline, save_config_command},
     CommandEntry{"save_thumbnail_base64", Inline, save_thumbnail_base64_command},
     CommandEntry{"set_autostart", Synchronous, set_autostart_command},
@@ -48,6 +58,8 @@ constexpr std::array kCommands{
     CommandEntry{"set_wallpaper_dir", Asynchronous, set_wallpaper_dir_command,
                  "切换壁纸目录线程异常: {}"},
     CommandEntry{"solar_times_today", Synchronous, solar_times_today_command},
+    CommandEntry{"system_stats", Synchronous, system_stats_command},
+    CommandEntry{"toggle_desktop_icons", Synchronous, toggle_desktop_icons_command},
     CommandEntry{"upcoming_schedule_preview", Synchronous, upcoming_schedule_preview_command},
 };
 
