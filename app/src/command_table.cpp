@@ -7,7 +7,9 @@
 #include "commands/autostart_command.h"
 #include "commands/config_commands.h"
 #include "commands/crash_log_commands.h"
+#include "commands/creative_commands.h"
 #include "commands/engine_commands.h"
+#include "commands/library_commands.h"
 #include "commands/schedule_commands.h"
 
 namespace lf {
@@ -25,17 +27,23 @@ constexpr std::array kCommands{
     CommandEntry{"ensure_engine", Inline, ensure_engine_command},
     CommandEntry{"get_config", Inline, get_config_command},
     CommandEntry{"get_wallpaper_surface", Synchronous, get_wallpaper_surface_command},
+    CommandEntry{"import_web_url", Synchronous, import_web_url_command},
     CommandEntry{"list_crash_logs", Synchronous, list_crash_logs_command},
     CommandEntry{"list_monitors", Inline, list_monitors_command},
     CommandEntry{"next_wallpaper", Inline, next_wallpaper_command},
     CommandEntry{"open_wallpaper_dir", Inline, open_wallpaper_dir_command},
     CommandEntry{"random_wallpaper", Synchronous, random_wallpaper_command},
+    CommandEntry{"remove_wallpaper", Inline, remove_wallpaper_command},
+    CommandEntry{"remove_wallpapers", Synchronous, remove_wallpapers_command},
     CommandEntry{"save_config", Inline, save_config_command},
+    CommandEntry{"save_creative_wallpaper", Inline, save_creative_wallpaper_command},
+    CommandEntry{"save_snapshot_png", Synchronous, save_snapshot_png_command},
     CommandEntry{"save_thumbnail_base64", Inline, save_thumbnail_base64_command},
     CommandEntry{"set_autostart", Synchronous, set_autostart_command},
     CommandEntry{"set_ui_theme", Inline, set_ui_theme_command},
     CommandEntry{"solar_times_today", Synchronous, solar_times_today_command},
     CommandEntry{"upcoming_schedule_preview", Synchronous, upcoming_schedule_preview_command},
+    CommandEntry{"update_taskbar_appearance", Synchronous, update_taskbar_appearance_command},
 };
 
 static_assert(std::ranges::is_sorted(kCommands, {}, &CommandEntry::name),

@@ -53,12 +53,33 @@ TEST(Dispatcher, TableIsSortedAndHoldsOnlyCommandsWithBodies) {
     EXPECT_EQ(find_command(entry.name), &entry);
   }
   EXPECT_EQ(names, (std::vector<std::string>{
-                       "app_info", "apply_wallpaper_profile", "clear_crash_logs", "engine_pause",
-                       "engine_status", "ensure_engine", "get_config", "get_wallpaper_surface",
-                       "list_crash_logs", "list_monitors", "next_wallpaper", "open_wallpaper_dir",
-                       "random_wallpaper", "save_config", "save_thumbnail_base64", "set_autostart",
-                       "set_ui_theme", "solar_times_today", "upcoming_schedule_preview"}));
-  for (const char* later : {"engine_quit", "remove_wallpaper", "save_creative_wallpaper"}) {
+                       "app_info",
+                       "apply_wallpaper_profile",
+                       "clear_crash_logs",
+                       "engine_pause",
+                       "engine_status",
+                       "ensure_engine",
+                       "get_config",
+                       "get_wallpaper_surface",
+                       "import_web_url",
+                       "list_crash_logs",
+                       "list_monitors",
+                       "next_wallpaper",
+                       "open_wallpaper_dir",
+                       "random_wallpaper",
+                       "remove_wallpaper",
+                       "remove_wallpapers",
+                       "save_config",
+                       "save_creative_wallpaper",
+                       "save_snapshot_png",
+                       "save_thumbnail_base64",
+                       "set_autostart",
+                       "set_ui_theme",
+                       "solar_times_today",
+                       "upcoming_schedule_preview",
+                       "update_taskbar_appearance",
+                   }));
+  for (const char* later : {"engine_quit"}) {
     EXPECT_EQ(find_command(later), nullptr) << later << " has no body yet";
   }
 }
