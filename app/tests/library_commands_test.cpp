@@ -220,7 +220,7 @@ TEST(RemoveWallpapers, DeletesOnlyUnsharedThumbnailsInsideTheProgramsThumbnailFo
   EXPECT_TRUE(fs::is_symlink(library_thumbs / "link.png")) << "links are left alone";
 }
 
-TEST(RemoveWallpapers, AStoreFailureKeepsTheThumbnailsAndRefreshesNothing) {
+TEST(RemoveWallpapers, AStoreFailureHasItsTextAndRefreshesNothing) {
   TestApp t(TestAppOptions{.data_dir_under_file = true});
   const auto reply = answer(t.call("remove_wallpapers", {{"ids", {"a"}}}));
   EXPECT_FALSE(reply.ok);
