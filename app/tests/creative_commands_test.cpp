@@ -18,7 +18,6 @@ namespace fs = std::filesystem;
 using lf::testing::read_file;
 using lf::testing::TestApp;
 using lf::testing::TestAppOptions;
-using lf::testing::write_file;
 
 platform::IpcReply answer(const TestApp::Outcome& outcome) {
   EXPECT_TRUE(outcome.dispatched);
