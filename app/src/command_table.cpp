@@ -9,7 +9,9 @@
 #include "commands/backup_commands.h"
 #include "commands/config_commands.h"
 #include "commands/crash_log_commands.h"
+#include "commands/creative_commands.h"
 #include "commands/engine_commands.h"
+#include "commands/library_commands.h"
 #include "commands/schedule_commands.h"
 #include "commands/shell_commands.h"
 #include "commands/system_commands.h"
@@ -40,6 +42,7 @@ constexpr std::array kCommands{
                  "读取壁纸存储信息失败: {}"},
     CommandEntry{"get_wallpaper_surface", Synchronous, get_wallpaper_surface_command},
     CommandEntry{"import_config_backup", Synchronous, import_config_backup_command},
+    CommandEntry{"import_web_url", Synchronous, import_web_url_command},
     CommandEntry{"install_gnome_extension", Synchronous, install_gnome_extension_command},
     CommandEntry{"list_crash_logs", Synchronous, list_crash_logs_command},
     CommandEntry{"list_monitors", Inline, list_monitors_command},
@@ -50,8 +53,12 @@ constexpr std::array kCommands{
     CommandEntry{"open_wallpaper_dir", Inline, open_wallpaper_dir_command},
     CommandEntry{"random_wallpaper", Synchronous, random_wallpaper_command},
     CommandEntry{"register_windows_screensaver", Synchronous, register_windows_screensaver_command},
+    CommandEntry{"remove_wallpaper", Inline, remove_wallpaper_command},
+    CommandEntry{"remove_wallpapers", Synchronous, remove_wallpapers_command},
     CommandEntry{"reveal_in_folder", Synchronous, reveal_in_folder_command},
     CommandEntry{"save_config", Inline, save_config_command},
+    CommandEntry{"save_creative_wallpaper", Inline, save_creative_wallpaper_command},
+    CommandEntry{"save_snapshot_png", Synchronous, save_snapshot_png_command},
     CommandEntry{"save_thumbnail_base64", Inline, save_thumbnail_base64_command},
     CommandEntry{"set_autostart", Synchronous, set_autostart_command},
     CommandEntry{"set_ui_theme", Inline, set_ui_theme_command},
@@ -61,6 +68,7 @@ constexpr std::array kCommands{
     CommandEntry{"system_stats", Synchronous, system_stats_command},
     CommandEntry{"toggle_desktop_icons", Synchronous, toggle_desktop_icons_command},
     CommandEntry{"upcoming_schedule_preview", Synchronous, upcoming_schedule_preview_command},
+    CommandEntry{"update_taskbar_appearance", Synchronous, update_taskbar_appearance_command},
 };
 
 static_assert(std::ranges::is_sorted(kCommands, {}, &CommandEntry::name),

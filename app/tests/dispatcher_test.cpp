@@ -70,6 +70,7 @@ TEST(Dispatcher, TableIsSortedAndHoldsOnlyCommandsWithBodies) {
                        "get_wallpaper_storage_info",
                        "get_wallpaper_surface",
                        "import_config_backup",
+                       "import_web_url",
                        "install_gnome_extension",
                        "list_crash_logs",
                        "list_monitors",
@@ -80,8 +81,12 @@ TEST(Dispatcher, TableIsSortedAndHoldsOnlyCommandsWithBodies) {
                        "open_wallpaper_dir",
                        "random_wallpaper",
                        "register_windows_screensaver",
+                       "remove_wallpaper",
+                       "remove_wallpapers",
                        "reveal_in_folder",
                        "save_config",
+                       "save_creative_wallpaper",
+                       "save_snapshot_png",
                        "save_thumbnail_base64",
                        "set_autostart",
                        "set_ui_theme",
@@ -90,8 +95,9 @@ TEST(Dispatcher, TableIsSortedAndHoldsOnlyCommandsWithBodies) {
                        "system_stats",
                        "toggle_desktop_icons",
                        "upcoming_schedule_preview",
+                       "update_taskbar_appearance",
                    }));
-  for (const char* later : {"remove_wallpaper", "save_creative_wallpaper"}) {
+  for (const char* later : {"import_files", "check_for_update", "start_lan_push"}) {
     EXPECT_EQ(find_command(later), nullptr) << later << " has no body yet";
   }
 }
