@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "support/temp_dir.h"
@@ -275,23 +277,50 @@ TEST(LibraryHealth, DoesNotRepeatTheKeptIdWhenTwoItemsShareIt) {
   EXPECT_EQ(report.duplicateBytes, 8u);
 }
 
-// Sparse files: the size is large but nothing is stored.
-void make_sparse(const fs::path& path, std::uint64_t size) {
+// Sparse files: the size is large but nothing is stored. False when the file system refuses.
+bool make_sparse(const fs::path& path, std::uint64_t size) {
   write_file(path, "");
-  fs::resize_file(path, size);
+  std::error_code error;
+  fs::resize_file(path, size, error);
+  return !error;
 }
 
 TEST(LibraryHealth, HandlesSizesBeyondThirtyTwoBits) {
   TempDir dir;
   const std::uint64_t size = 5ULL << 30;
-  make_sparse(dir / "a.mp4", size);
-  make_sparse(dir / "b.mp4", size);
-  make_sparse(dir / "c.mp4", size);
+  for (const char* name : {"a.mp4", "b.mp4", "c.mp4"})
+    ASSERT_TRUE(make_sparse(dir / name, size));
   const LibraryHealthReport report = check_library_health_blocking(
       {item("a", dir / "a.mp4"), item("b", dir / "b.mp4"), item("c", dir / "c.mp4")});
   ASSERT_EQ(report.duplicates.size(), 1u);
   EXPECT_EQ(report.duplicates[0].size, size);
   EXPECT_EQ(report.duplicateBytes, 2 * size);
+}
+
+TEST(LibraryHealth, DuplicateBytesStopAtTheLargestCountInsteadOfWrapping) {
+  TempDir dir;
+  const std::uint64_t quarter = 1ULL << 62;
+  const std::uint64_t most = std::numeric_limits<std::uint64_t>::max();
+  struct Case {
+    const char* name;
+    std::vector<std::uint64_t> sizes;  // one file each
+  };
+  const std::vector<Case> cases = {
+      {"one group whose copies exceed the count", {quarter, quarter, quarter, quarter, quarter}},
+      {"two groups whose sum exceeds the count",
+       {quarter, quarter, quarter, quarter + 1, quarter + 1, quarter + 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<WallpaperItem> library;
+    for (std::size_t i = 0; i < c.sizes.size(); ++i) {
+      const fs::path path = dir / (std::string(c.name) + std::to_string(i));
+      if (!make_sparse(path, c.sizes[i]))
+        GTEST_SKIP() << "the temporary folder's file system holds no files this large";
+      library.push_back(item("i" + std::to_string(i), path));
+    }
+    EXPECT_EQ(check_library_health_blocking(library).duplicateBytes, most);
+  }
 }
 
 // The hash computed the slow way: every byte of the sampled ranges, one at a time.
