@@ -52,7 +52,8 @@ struct FingerprintHash {
   }
 };
 
-// Whether a file's status could be read, following links, and names a regular file.
+// The size of the regular file at `path`, following links; none when its status cannot be read
+// or it is not a regular file.
 std::optional<std::uint64_t> regular_file_size(const std::string& path) {
   if (path.empty() || path.find('\0') != std::string::npos) return std::nullopt;
   struct stat info {};
