@@ -136,9 +136,13 @@ std::string webm(std::string_view codec_id, std::uint32_t width, std::uint32_t h
 }
 
 struct Expect {
+  Expect(std::optional<std::string> codec = std::nullopt, std::uint32_t width = 0,
+         std::uint32_t height = 0, std::optional<std::uint64_t> duration_ms = std::nullopt)
+      : codec(std::move(codec)), width(width), height(height), duration_ms(duration_ms) {}
+
   std::optional<std::string> codec;
-  std::uint32_t width = 0;
-  std::uint32_t height = 0;
+  std::uint32_t width;
+  std::uint32_t height;
   std::optional<std::uint64_t> duration_ms;
 };
 
