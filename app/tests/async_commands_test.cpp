@@ -117,7 +117,9 @@ TEST(AsyncJoinTexts, HoldEveryLongCommandWithItsText) {
     EXPECT_EQ(async_join_texts()[i].command, name);
     const auto found = async_join_text(name);
     EXPECT_EQ(found.has_value(), text.has_value()) << name;
-    if (found && text) EXPECT_EQ(*found, *text) << name;
+    if (found && text) {
+      EXPECT_EQ(*found, *text) << name;
+    }
   }
   EXPECT_FALSE(async_join_text("get_config"));
   EXPECT_FALSE(async_join_text("export_lf"));
@@ -235,7 +237,11 @@ TEST_F(AsyncCommands, ExportLfpPassesTheWorkErrorUnchangedAndWritesAPackage) {
   const auto media = t.root() / "clip.mp4";
   testing::write_file(media, "not really a video");
   ASSERT_TRUE(env.store.update_config([&](Config& config) {
-    config.wallpapers.push_back(WallpaperItem{.id = "w1", .title = "clip", .path = media.string()});
+    WallpaperItem item;
+    item.id = "w1";
+    item.title = "clip";
+    item.path = media.string();
+    config.wallpapers.push_back(item);
   }));
   expect_resolved(answer("export_lfp", {{"wallpaperId", "w1"}, {"outPath", out.string()}}), "null");
   EXPECT_TRUE(std::filesystem::is_regular_file(out));

@@ -13,22 +13,11 @@ namespace lf {
 namespace {
 
 namespace fs = std::filesystem;
+using lf::testing::config_of;
 using lf::testing::read_file;
+using lf::testing::stored_config;
 using lf::testing::TestApp;
 using lf::testing::TestAppOptions;
-
-Config config_of(const platform::IpcReply& reply) {
-  EXPECT_TRUE(reply.ok) << reply.json_text;
-  auto config = Config::from_json_text(reply.json_text);
-  EXPECT_TRUE(config) << config.error().to_string();
-  return config ? *config : Config{};
-}
-
-Config stored_config(const TestApp& t) {
-  auto config = Config::from_json_text(read_file(t.config_path()));
-  EXPECT_TRUE(config) << "config.json does not parse";
-  return config ? *config : Config{};
-}
 
 // The single answer of a call that must have been dispatched.
 platform::IpcReply answer(const TestApp::Outcome& outcome) {

@@ -15,7 +15,9 @@ namespace lf {
 namespace {
 
 namespace fs = std::filesystem;
+using lf::testing::config_of;
 using lf::testing::read_file;
+using lf::testing::stored_config;
 using lf::testing::TestApp;
 using lf::testing::TestAppOptions;
 
@@ -23,12 +25,6 @@ platform::IpcReply answer(const TestApp::Outcome& outcome) {
   EXPECT_TRUE(outcome.dispatched);
   EXPECT_EQ(outcome.replies.size(), 1u);
   return outcome.replies.empty() ? platform::IpcReply{false, "<no answer>"} : outcome.replies[0];
-}
-
-Config stored_config(const TestApp& t) {
-  auto config = Config::from_json_text(read_file(t.config_path()));
-  EXPECT_TRUE(config) << "config.json does not parse";
-  return config ? *config : Config{};
 }
 
 void store(TestApp& t, const Config& config) {

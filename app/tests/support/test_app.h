@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "app_handle.h"
@@ -158,5 +159,20 @@ class TestApp {
   std::shared_ptr<HostStateHandle> host = std::make_shared<HostStateHandle>();
   AppHandle app;
 };
+
+// The Config of a successful reply (a test failure otherwise).
+inline Config config_of(const platform::IpcReply& reply) {
+  EXPECT_TRUE(reply.ok) << reply.json_text;
+  auto config = Config::from_json_text(reply.json_text);
+  EXPECT_TRUE(config) << config.error().to_string();
+  return config ? *config : Config{};
+}
+
+// The Config in the test's config.json (a test failure when it does not parse).
+inline Config stored_config(const TestApp& t) {
+  auto config = Config::from_json_text(read_file(t.config_path()));
+  EXPECT_TRUE(config) << "config.json does not parse";
+  return config ? *config : Config{};
+}
 
 }  // namespace lf::testing
