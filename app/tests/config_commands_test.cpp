@@ -13,23 +13,15 @@ namespace lf {
 namespace {
 
 namespace fs = std::filesystem;
+using lf::testing::answer;
 using lf::testing::config_of;
 using lf::testing::read_file;
+using lf::testing::store;
 using lf::testing::stored_config;
 using lf::testing::TestApp;
 using lf::testing::TestAppOptions;
 
 // The single answer of a call that must have been dispatched.
-platform::IpcReply answer(const TestApp::Outcome& outcome) {
-  EXPECT_TRUE(outcome.dispatched);
-  EXPECT_EQ(outcome.replies.size(), 1u);
-  return outcome.replies.empty() ? platform::IpcReply{false, "<no answer>"} : outcome.replies[0];
-}
-
-void store(TestApp& t, const Config& config) {
-  ASSERT_TRUE(t.env.store.save_config_file(config));
-}
-
 // get_config
 
 TEST(GetConfig, FirstStartWritesTheBuiltInPackagesAndStoresTheirPaths) {

@@ -17,15 +17,10 @@ namespace lf {
 namespace {
 
 namespace fs = std::filesystem;
+using lf::testing::answer;
 using lf::testing::TestApp;
 
 constexpr std::uint64_t kMinuteMs = 60'000;
-
-platform::IpcReply answer(const TestApp::Outcome& outcome) {
-  EXPECT_TRUE(outcome.dispatched);
-  EXPECT_EQ(outcome.replies.size(), 1u);
-  return outcome.replies.empty() ? platform::IpcReply{false, "<no answer>"} : outcome.replies[0];
-}
 
 void expect_resolved(const platform::IpcReply& reply, const std::string& json_text) {
   EXPECT_TRUE(reply.ok) << reply.json_text;

@@ -26,8 +26,10 @@ TEST(HostState, StartsUnpausedWithTheInitialSnapshot) {
 
   std::string text;
   ASSERT_TRUE(EngineStatus::serialize(state.status, text));
-  EXPECT_EQ(text, R"({"version":"1.1.13","paused":false,"activeRule":null,"audioActive":false,"iconsHidden":false,)"
-                  R"("monitors":[]})");
+  EXPECT_EQ(
+      text,
+      R"({"version":"1.1.13","paused":false,"activeRule":null,"audioActive":false,"iconsHidden":false,)"
+      R"("monitors":[]})");
 }
 
 TEST(HostState, EndsOnlyATimedPauseWhoseDeadlineHasCome) {

@@ -14,31 +14,15 @@ namespace lf {
 namespace {
 
 namespace fs = std::filesystem;
+using lf::testing::answer;
 using lf::testing::config_of;
 using lf::testing::read_file;
+using lf::testing::store;
 using lf::testing::stored_config;
 using lf::testing::TestApp;
 using lf::testing::TestAppOptions;
+using lf::testing::user_ids;
 using lf::testing::write_file;
-
-platform::IpcReply answer(const TestApp::Outcome& outcome) {
-  EXPECT_TRUE(outcome.dispatched);
-  EXPECT_EQ(outcome.replies.size(), 1u);
-  return outcome.replies.empty() ? platform::IpcReply{false, "<no answer>"} : outcome.replies[0];
-}
-
-void store(TestApp& t, const Config& config) {
-  ASSERT_TRUE(t.env.store.save_config_file(config));
-}
-
-// The ids of the library items that are not built in, in library order.
-std::vector<std::string> user_ids(const Config& config) {
-  std::vector<std::string> ids;
-  for (const WallpaperItem& item : config.wallpapers) {
-    if (!item.builtin) ids.push_back(item.id);
-  }
-  return ids;
-}
 
 WallpaperItem library_item(std::string id, std::optional<fs::path> thumbnail = std::nullopt) {
   WallpaperItem item;

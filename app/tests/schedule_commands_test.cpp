@@ -10,16 +10,11 @@
 namespace lf {
 namespace {
 
+using lf::testing::answer;
 using lf::testing::TestApp;
 
 constexpr double kBeijingLatitude = 39.9042;
 constexpr double kBeijingLongitude = 116.4074;
-
-platform::IpcReply answer(const TestApp::Outcome& outcome) {
-  EXPECT_TRUE(outcome.dispatched);
-  EXPECT_EQ(outcome.replies.size(), 1u);
-  return outcome.replies.empty() ? platform::IpcReply{false, "<no answer>"} : outcome.replies[0];
-}
 
 nlohmann::json resolved_value(const platform::IpcReply& reply) {
   EXPECT_TRUE(reply.ok) << reply.json_text;

@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "support/temp_dir.h"
 #include "platform/headless/headless_power_probe.h"
+#include "support/temp_dir.h"
 #include "support/test_app.h"
 
 namespace lf {

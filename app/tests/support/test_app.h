@@ -175,4 +175,24 @@ inline Config stored_config(const TestApp& t) {
   return config ? *config : Config{};
 }
 
+// The one answer a dispatched call got (a test failure otherwise).
+inline platform::IpcReply answer(const TestApp::Outcome& outcome) {
+  EXPECT_TRUE(outcome.dispatched);
+  EXPECT_EQ(outcome.replies.size(), 1u);
+  return outcome.replies.empty() ? platform::IpcReply{false, "<no answer>"} : outcome.replies[0];
+}
+
+inline void store(TestApp& t, const Config& config) {
+  ASSERT_TRUE(t.env.store.save_config_file(config));
+}
+
+// The ids of the library items that are not built in, in library order.
+inline std::vector<std::string> user_ids(const Config& config) {
+  std::vector<std::string> ids;
+  for (const WallpaperItem& item : config.wallpapers) {
+    if (!item.builtin) ids.push_back(item.id);
+  }
+  return ids;
+}
+
 }  // namespace lf::testing
