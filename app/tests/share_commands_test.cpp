@@ -4,8 +4,10 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <string>
+#include <utility>
 
 #include "async_runtime.h"
 #include "command_table.h"
@@ -28,6 +30,15 @@ LanPushOptions loopback_options() {
   options.bind_address = "127.0.0.1";
   options.reported_address = "127.0.0.1";
   return options;
+}
+
+WallpaperItem library_item(std::string id, const std::filesystem::path& path,
+                           std::optional<std::string> thumbnail = std::nullopt) {
+  WallpaperItem item;
+  item.id = std::move(id);
+  item.path = path.string();
+  item.thumbnail = std::move(thumbnail);
+  return item;
 }
 
 // The path and query of one of the session's addresses.
@@ -65,7 +76,9 @@ class ShareCommands : public ::testing::Test {
 TEST_F(ShareCommands, OffersTheItemsFileAndAnswersTheSession) {
   const auto media = t.root() / "media" / "夏日 海边.mp4";
   testing::write_file(media, "sunny clip");
-  add_item(WallpaperItem{.id = "w1", .title = "Sea \"&\"", .path = media.string()});
+  WallpaperItem item = library_item("w1", media);
+  item.title = "Sea \"&\"";
+  add_item(item);
 
   const auto reply = answer_async("start_lan_push", {{"wallpaperId", "w1"}});
   ASSERT_TRUE(reply.ok) << reply.json_text;
@@ -93,19 +106,13 @@ TEST_F(ShareCommands, OffersTheItemsFileAndAnswersTheSession) {
 TEST_F(ShareCommands, FallsBackToTheThumbnailThenToAnExportedPackage) {
   const auto thumb = t.root() / "thumbs" / "w2.png";
   testing::write_file(thumb, "png bytes");
-  add_item(WallpaperItem{.id = "w2",
-                         .title = "gone",
-                         .path = (t.root() / "missing.mp4").string(),
-                         .thumbnail = thumb.string()});
+  add_item(library_item("w2", t.root() / "missing.mp4", thumb.string()));
   auto session = start_lan_push_blocking(t.env, "w2");
   ASSERT_TRUE(session) << session.error();
   EXPECT_EQ(session->fileName, "w2.png");
   EXPECT_EQ(session->fileSize, 9u);
 
-  add_item(WallpaperItem{.id = "../w3",
-                         .title = "all gone",
-                         .path = (t.root() / "missing.mp4").string(),
-                         .thumbnail = (t.root() / "missing.png").string()});
+  add_item(library_item("../w3", t.root() / "missing.mp4", (t.root() / "missing.png").string()));
   session = start_lan_push_blocking(t.env, "../w3");
   ASSERT_TRUE(session) << session.error();
   const auto exports = t.library_dir() / "exports";
@@ -124,14 +131,14 @@ TEST_F(ShareCommands, FailuresAnswerTheirTexts) {
   EXPECT_EQ(session.error(), "找不到指定的壁纸条目");
 
   testing::write_file(t.library_dir() / "exports", "a file where the folder should be");
-  add_item(WallpaperItem{.id = "w4", .path = (t.root() / "missing.mp4").string()});
+  add_item(library_item("w4", t.root() / "missing.mp4"));
   session = start_lan_push_blocking(t.env, "w4");
   ASSERT_FALSE(session);
   EXPECT_FALSE(session.error().empty());
 
   const auto media = t.root() / "w5.png";
   testing::write_file(media, "x");
-  add_item(WallpaperItem{.id = "w5", .path = media.string()});
+  add_item(library_item("w5", media));
   LanPushOptions unusable = loopback_options();
   unusable.bind_address = "300.1.1.1";
   t.env.lan_push = std::make_shared<LanPushSlot>(unusable);
@@ -147,7 +154,7 @@ TEST_F(ShareCommands, FailuresAnswerTheirTexts) {
 TEST_F(ShareCommands, StartingAgainStopsTheOldServer) {
   const auto media = t.root() / "a.png";
   testing::write_file(media, "a");
-  add_item(WallpaperItem{.id = "a", .path = media.string()});
+  add_item(library_item("a", media));
   const auto first = start_lan_push_blocking(t.env, "a");
   ASSERT_TRUE(first) << first.error();
   const auto second = start_lan_push_blocking(t.env, "a");
@@ -160,7 +167,7 @@ TEST_F(ShareCommands, StartingAgainStopsTheOldServer) {
 TEST_F(ShareCommands, StopTwiceSucceedsAndTheServerIsGone) {
   const auto media = t.root() / "b.png";
   testing::write_file(media, "b");
-  add_item(WallpaperItem{.id = "b", .path = media.string()});
+  add_item(library_item("b", media));
   const auto session = start_lan_push_blocking(t.env, "b");
   ASSERT_TRUE(session) << session.error();
   for (int i = 0; i < 2; ++i) {
@@ -174,7 +181,7 @@ TEST_F(ShareCommands, StopTwiceSucceedsAndTheServerIsGone) {
 TEST_F(ShareCommands, TheLastEnvironmentToGoStopsTheServer) {
   const auto media = t.root() / "c.png";
   testing::write_file(media, "c");
-  add_item(WallpaperItem{.id = "c", .path = media.string()});
+  add_item(library_item("c", media));
   const auto session = start_lan_push_blocking(t.env, "c");
   ASSERT_TRUE(session) << session.error();
   t.env.lan_push.reset();

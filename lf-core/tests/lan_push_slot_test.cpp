@@ -29,9 +29,12 @@ class LanPushSlotTest : public ::testing::Test {
   std::uint16_t install(const std::string& token, const std::string& content) {
     const auto file = temp / (token + ".png");
     testing::write_file(file, content);
-    auto server = LanPushServer::start(
-        LanShare{.file = file, .token = token, .title = token, .file_name = token + ".png"},
-        slot->options());
+    auto server = LanPushServer::start(LanShare{.file = file,
+                                                .token = token,
+                                                .title = token,
+                                                .file_name = token + ".png",
+                                                .file_size = content.size()},
+                                       slot->options());
     EXPECT_TRUE(server) << server.error();
     const std::uint16_t port = (*server)->port();
     slot->install(std::move(server).value());
