@@ -13,6 +13,7 @@
 #include "commands/engine_commands.h"
 #include "commands/library_commands.h"
 #include "commands/schedule_commands.h"
+#include "commands/share_commands.h"
 #include "commands/shell_commands.h"
 #include "commands/system_commands.h"
 
@@ -65,6 +66,8 @@ constexpr std::array kCommands{
     CommandEntry{"set_wallpaper_dir", Asynchronous, set_wallpaper_dir_command,
                  "切换壁纸目录线程异常: {}"},
     CommandEntry{"solar_times_today", Synchronous, solar_times_today_command},
+    CommandEntry{"start_lan_push", Asynchronous, start_lan_push_command, "启动局域网推送异常: {}"},
+    CommandEntry{"stop_lan_push", Synchronous, stop_lan_push_command},
     CommandEntry{"system_stats", Synchronous, system_stats_command},
     CommandEntry{"toggle_desktop_icons", Synchronous, toggle_desktop_icons_command},
     CommandEntry{"upcoming_schedule_preview", Synchronous, upcoming_schedule_preview_command},

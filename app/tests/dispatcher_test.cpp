@@ -92,12 +92,14 @@ TEST(Dispatcher, TableIsSortedAndHoldsOnlyCommandsWithBodies) {
                        "set_ui_theme",
                        "set_wallpaper_dir",
                        "solar_times_today",
+                       "start_lan_push",
+                       "stop_lan_push",
                        "system_stats",
                        "toggle_desktop_icons",
                        "upcoming_schedule_preview",
                        "update_taskbar_appearance",
                    }));
-  for (const char* later : {"import_files", "check_for_update", "start_lan_push"}) {
+  for (const char* later : {"import_files", "check_for_update"}) {
     EXPECT_EQ(find_command(later), nullptr) << later << " has no body yet";
   }
 }

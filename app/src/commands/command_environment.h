@@ -2,9 +2,11 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "app_handle.h"
+#include "net/lan_push_slot.h"
 #include "store/config_store.h"
 #include "store/folders.h"
 
@@ -21,6 +23,9 @@ struct CommandEnvironment {
   std::function<bool()> autostart_installed;             // none: get_config keeps the stored flag
   std::optional<std::filesystem::path> autostart_entry;  // none: no home folder is known
   AsyncRuntime* async = nullptr;                         // runs the asynchronous commands
+  // The share server that runs, if any; copies of the environment share it, and it stops when
+  // the last of them goes.
+  std::shared_ptr<LanPushSlot> lan_push = std::make_shared<LanPushSlot>();
 
   // The store is that of app_data_dir(folders).
   CommandEnvironment(FolderEnvironment folders, std::function<bool()> autostart_installed,
