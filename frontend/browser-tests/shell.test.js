@@ -57,4 +57,42 @@ describe("main window shell in the browser", () => {
       });
     }
   }
+
+  it("pauses for two hours on the in-page engine and shows when it resumes", async () => {
+    const view = await openPage(session, { storage: { "lumiframe.locale.v1": "en" } });
+    try {
+      await view.page.waitForSelector(".shell-dock[data-tone='running']");
+      await view.page.click("[data-action='pause-for']");
+      await view.page.click("[data-minutes='120']");
+      await view.page.waitForSelector(".shell-dock[data-tone='paused']");
+      assert.equal(await view.page.textContent(".shell-toast"), "Paused for 2 hours; resumes automatically");
+      assert.match(await view.page.textContent(".shell-dock__pill[data-kind='resume']"), /^Resumes (tomorrow )?at \d\d:\d\d$/);
+      assert.equal(await view.page.textContent(".shell-dock__main"), "Resume");
+      await view.page.click(".shell-dock__main");
+      await view.page.waitForSelector(".shell-dock[data-tone='running']");
+      assert.deepEqual(view.problems, []);
+    } finally {
+      await view.close();
+    }
+  });
+
+  it("cycles dark, light and eye-care from the header and keeps the choice", async () => {
+    const view = await openPage(session);
+    try {
+      await view.page.waitForSelector(".shell-dock[data-tone='running']");
+      const seen = [];
+      for (let i = 0; i < 3; i += 1) {
+        await view.page.click("[data-action='theme']");
+        seen.push(await view.page.evaluate(() => [document.documentElement.getAttribute("data-theme"), getComputedStyle(document.querySelector(".shell")).backgroundColor]));
+      }
+      assert.deepEqual(seen, [["light", CANVAS.light], ["eyecare", CANVAS.eyecare], ["dark", CANVAS.dark]]);
+      await view.page.click("[data-action='theme']");
+      await view.page.reload();
+      await view.page.waitForSelector(".shell-dock[data-tone='running']");
+      assert.equal(await view.page.evaluate(() => document.documentElement.getAttribute("data-theme")), "light");
+      assert.deepEqual(await view.violations(), []);
+    } finally {
+      await view.close();
+    }
+  });
 });
