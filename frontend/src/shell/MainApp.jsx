@@ -41,6 +41,7 @@ export default function MainApp({ api = hostApi }) {
   const [config, setConfig] = useState(defaultConfig);
   const [appInfo, setAppInfo] = useState(initialAppInfo);
   const [monitors, setMonitors] = useState([]);
+  // Host facts that the views behind the rail read once they are built.
   const [, setSelectedMonitor] = useState("");
   const [, setStorageInfo] = useState(null);
   const [, setDecoderCaps] = useState([]);
