@@ -1,3 +1,5 @@
+import MainApp from "./shell/MainApp.jsx";
+
 const BLANK_MODES = new Set(["wallpaper", "screensaver"]);
 
 function pageMode() {
@@ -9,14 +11,6 @@ function BlankSurface() {
   return <div className="lf-blank-surface" />;
 }
 
-function AppShell() {
-  return (
-    <div className="lf-app-shell">
-      <h1 className="lf-app-shell__name">Lumiframe</h1>
-    </div>
-  );
-}
-
 export default function App() {
-  return BLANK_MODES.has(pageMode()) ? <BlankSurface /> : <AppShell />;
+  return BLANK_MODES.has(pageMode()) ? <BlankSurface /> : <MainApp />;
 }

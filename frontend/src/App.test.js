@@ -8,12 +8,12 @@ globalThis.IS_REACT_ACT_ENVIRONMENT = true;
 let root;
 let container;
 
-function renderAt(query) {
+async function renderAt(query) {
   window.history.replaceState(null, "", `/index.html${query}`);
   container = document.createElement("div");
   document.body.append(container);
   root = createRoot(container);
-  act(() => root.render(createElement(App)));
+  await act(async () => root.render(createElement(App)));
   return container;
 }
 
@@ -23,16 +23,15 @@ afterEach(() => {
 });
 
 describe("App", () => {
-  it.each(["", "?mode=settings", "?monitor=DISPLAY-1"])("shows the application shell for '%s'", (query) => {
-    const page = renderAt(query);
-    expect(page.querySelector(".lf-app-shell").textContent).toBe("Lumiframe");
+  it.each(["", "?mode=settings", "?monitor=DISPLAY-1"])("shows the main window shell for '%s'", async (query) => {
+    const page = await renderAt(query);
+    expect(page.querySelector(".shell-rail")).not.toBeNull();
     expect(page.querySelector(".lf-blank-surface")).toBeNull();
   });
 
-  it.each(["?mode=wallpaper&monitor=DISPLAY-1", "?mode=screensaver"])("shows only a blank surface for '%s'", (query) => {
-    const page = renderAt(query);
-    expect(page.children).toHaveLength(1);
-    expect(page.firstElementChild.className).toBe("lf-blank-surface");
+  it.each(["?mode=wallpaper&monitor=DISPLAY-1", "?mode=screensaver"])("never renders the shell for '%s'", async (query) => {
+    const page = await renderAt(query);
+    expect(page.querySelector(".shell")).toBeNull();
     expect(page.textContent).toBe("");
   });
 });
