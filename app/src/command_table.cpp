@@ -12,6 +12,7 @@
 #include "commands/creative_commands.h"
 #include "commands/engine_commands.h"
 #include "commands/library_commands.h"
+#include "commands/lighting_commands.h"
 #include "commands/schedule_commands.h"
 #include "commands/shell_commands.h"
 #include "commands/system_commands.h"
@@ -66,6 +67,7 @@ constexpr std::array kCommands{
                  "切换壁纸目录线程异常: {}"},
     CommandEntry{"solar_times_today", Synchronous, solar_times_today_command},
     CommandEntry{"system_stats", Synchronous, system_stats_command},
+    CommandEntry{"test_led_sync", Asynchronous, test_led_sync_command, "灯效测试线程异常: {}"},
     CommandEntry{"toggle_desktop_icons", Synchronous, toggle_desktop_icons_command},
     CommandEntry{"upcoming_schedule_preview", Synchronous, upcoming_schedule_preview_command},
     CommandEntry{"update_taskbar_appearance", Synchronous, update_taskbar_appearance_command},

@@ -93,6 +93,7 @@ TEST(Dispatcher, TableIsSortedAndHoldsOnlyCommandsWithBodies) {
                        "set_wallpaper_dir",
                        "solar_times_today",
                        "system_stats",
+                       "test_led_sync",
                        "toggle_desktop_icons",
                        "upcoming_schedule_preview",
                        "update_taskbar_appearance",
