@@ -97,7 +97,7 @@ Expected<std::uint32_t, std::string> sync_openrgb(std::string_view host, std::ui
   const std::uint32_t controllers = std::min(*count, kOpenRgbMaxControllers);
   const std::string leds = openrgb_update_leds(color.red, color.green, color.blue);
   for (std::uint32_t index = 0; index < controllers; ++index) {
-    // A controller that cannot be written to is skipped; the count stays as the server gave it.
+    // Write failures are ignored: the reply counts every controller addressed.
     (void)connection->write_all(openrgb_packet(index, kOpenRgbUpdateLeds, leds));
   }
   return controllers;
