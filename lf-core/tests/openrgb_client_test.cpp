@@ -158,14 +158,14 @@ TEST(SyncOpenRgb, SlowDripHeaderIsBoundedByOneReadTimeout) {
   LoopbackPeer peer([](int fd) {
     std::string request;
     lf::testing::read_bytes(fd, 42, request);
-    lf::testing::drip(fd, count_reply(1), 60ms);
+    lf::testing::drip(fd, count_reply(1), 100ms);
   });
   const auto start = std::chrono::steady_clock::now();
   auto synced = sync_openrgb("127.0.0.1", peer.port(), RgbColor{}, 300ms);
   const auto spent = std::chrono::steady_clock::now() - start;
   ASSERT_FALSE(synced);
   EXPECT_EQ(synced.error(), "读取 OpenRGB 响应头失败: Connection timed out");
-  EXPECT_LT(spent, 900ms) << "16 bytes at 60 ms each would take about a second";
+  EXPECT_LT(spent, 1200ms) << "16 bytes at 100 ms each take 1.6 seconds";
 }
 
 TEST(SyncOpenRgb, RefusedConnectionNamesTheAddress) {
