@@ -12,6 +12,7 @@
 #include "commands/creative_commands.h"
 #include "commands/engine_commands.h"
 #include "commands/library_commands.h"
+#include "commands/lighting_commands.h"
 #include "commands/schedule_commands.h"
 #include "commands/share_commands.h"
 #include "commands/shell_commands.h"
@@ -69,6 +70,7 @@ constexpr std::array kCommands{
     CommandEntry{"start_lan_push", Asynchronous, start_lan_push_command, "启动局域网推送异常: {}"},
     CommandEntry{"stop_lan_push", Synchronous, stop_lan_push_command},
     CommandEntry{"system_stats", Synchronous, system_stats_command},
+    CommandEntry{"test_led_sync", Asynchronous, test_led_sync_command, "灯效测试线程异常: {}"},
     CommandEntry{"toggle_desktop_icons", Synchronous, toggle_desktop_icons_command},
     CommandEntry{"upcoming_schedule_preview", Synchronous, upcoming_schedule_preview_command},
     CommandEntry{"update_taskbar_appearance", Synchronous, update_taskbar_appearance_command},

@@ -95,6 +95,7 @@ TEST(Dispatcher, TableIsSortedAndHoldsOnlyCommandsWithBodies) {
                        "start_lan_push",
                        "stop_lan_push",
                        "system_stats",
+                       "test_led_sync",
                        "toggle_desktop_icons",
                        "upcoming_schedule_preview",
                        "update_taskbar_appearance",
