@@ -13,6 +13,7 @@
 #include "commands/engine_commands.h"
 #include "commands/library_commands.h"
 #include "commands/lighting_commands.h"
+#include "commands/package_commands.h"
 #include "commands/schedule_commands.h"
 #include "commands/share_commands.h"
 #include "commands/shell_commands.h"
@@ -44,6 +45,7 @@ constexpr std::array kCommands{
                  "读取壁纸存储信息失败: {}"},
     CommandEntry{"get_wallpaper_surface", Synchronous, get_wallpaper_surface_command},
     CommandEntry{"import_config_backup", Synchronous, import_config_backup_command},
+    CommandEntry{"import_lfp", Asynchronous, import_lfp_command, "导入壁纸包线程异常: {}"},
     CommandEntry{"import_web_url", Synchronous, import_web_url_command},
     CommandEntry{"install_gnome_extension", Synchronous, install_gnome_extension_command},
     CommandEntry{"list_crash_logs", Synchronous, list_crash_logs_command},
