@@ -1,4 +1,4 @@
-import { mediaUrl } from "../host/hostBridge.js";
+import { mediaUrl } from "../host/hostApi.js";
 import StageCanvas from "./StageCanvas.jsx";
 import StageVideo from "./StageVideo.jsx";
 import {
