@@ -1,13 +1,4 @@
-const BLANK_MODES = new Set(["wallpaper", "screensaver"]);
-
-function pageMode() {
-  return new URLSearchParams(window.location.search).get("mode");
-}
-
-// Wallpaper and screensaver pages start black until their stage draws.
-function BlankSurface() {
-  return <div className="lf-blank-surface" />;
-}
+import { playbackPage } from "./wallpaper/playbackPage.jsx";
 
 function AppShell() {
   return (
@@ -18,5 +9,5 @@ function AppShell() {
 }
 
 export default function App() {
-  return BLANK_MODES.has(pageMode()) ? <BlankSurface /> : <AppShell />;
+  return playbackPage(window.location.search) ?? <AppShell />;
 }

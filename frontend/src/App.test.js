@@ -26,13 +26,20 @@ describe("App", () => {
   it.each(["", "?mode=settings", "?monitor=DISPLAY-1"])("shows the application shell for '%s'", (query) => {
     const page = renderAt(query);
     expect(page.querySelector(".lf-app-shell").textContent).toBe("Lumiframe");
-    expect(page.querySelector(".lf-blank-surface")).toBeNull();
+    expect(page.querySelector(".lf-wallpaper-blank, .lf-wallpaper-fullscreen")).toBeNull();
   });
 
-  it.each(["?mode=wallpaper&monitor=DISPLAY-1", "?mode=screensaver"])("shows only a blank surface for '%s'", (query) => {
-    const page = renderAt(query);
+  it("shows a blank wallpaper page for the wallpaper mode", () => {
+    const page = renderAt("?mode=wallpaper&monitor=DISPLAY-1");
     expect(page.children).toHaveLength(1);
-    expect(page.firstElementChild.className).toBe("lf-blank-surface");
-    expect(page.textContent).toBe("");
+    expect(page.firstElementChild.className).toBe("lf-wallpaper-blank");
+    expect(page.querySelector(".lf-app-shell")).toBeNull();
+  });
+
+  it("shows the screensaver page for the screensaver mode", () => {
+    const page = renderAt("?mode=screensaver");
+    expect(page.children).toHaveLength(1);
+    expect(page.firstElementChild.classList.contains("lf-wallpaper-fullscreen")).toBe(true);
+    expect(page.querySelector(".lf-screensaver-clock")).not.toBeNull();
   });
 });
