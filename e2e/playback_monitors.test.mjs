@@ -32,8 +32,8 @@ describe("wallpapers on two dummy monitors", { skip: missing ?? false }, () => {
   let holes = [];
 
   before(async () => {
-    // Small monitors keep the software-rendered shader quick.
-    xorg = await startDummyXorg({ width: 800, height: 600 });
+    // Wide enough that the centred main window leaves part of each monitor uncovered.
+    xorg = await startDummyXorg({ width: 1600, height: 1200 });
     suiteDisplay = process.env.DISPLAY;
     process.env.DISPLAY = xorg.display;
     sandbox = makeSandbox("playback-monitors");

@@ -5,8 +5,17 @@ import { artifactsDir, waitFor } from "./sandbox.mjs";
 import { changedShare, colourCount, colourShare, grabRoot, savePng } from "./screen.mjs";
 import { isMapped, windowsOf } from "./x11.mjs";
 
-export const invoker = (session) => (command, args = {}) =>
-  session.execute("return window.__LF_HOST__.invoke(arguments[0], arguments[1]);", command, args);
+// A command's reply; a rejection becomes an error carrying the command's error text.
+export const invoker = (session) => async (command, args = {}) => {
+  const outcome = await session.execute(
+    `return window.__LF_HOST__.invoke(arguments[0], arguments[1]).then(
+       (value) => ({ value }), (error) => ({ error: String(error) }));`,
+    command,
+    args,
+  );
+  if ("error" in outcome) throw new Error(`${command}: ${outcome.error}`);
+  return outcome.value;
+};
 
 // Saves the configuration with one assignment of `wallpaperId` to every monitor.
 export async function assignEverywhere(invoke, wallpaperId) {
