@@ -59,8 +59,8 @@ vec3 auroraSky(vec2 p, float above, vec3 night, vec3 lower, vec3 upper, float t,
 
 float fjordRangeH(float x, float seed, float scale, float height) {
   float ridge = ridgedFbm(vec2(x * scale + seed, seed * 0.37));
-  float fjord = smoothstep(0.05, 0.55, abs(x * 0.85 + 0.06 * sin(seed)));
-  return height * ridge * (0.35 + 0.65 * fjord);
+  float fjord = smoothstep(0.0, 0.6, abs(x * 0.85 + 0.06 * sin(seed)));
+  return height * ridge * (0.55 + 0.45 * fjord);
 }
 
 // Three mountain layers over the horizon; rgb is the colour, a the coverage.
@@ -70,16 +70,16 @@ vec4 evalAlpineRidges(vec2 p, float above, vec3 night, vec3 lower, vec2 shift) {
     float k = float(layer);
     float x = p.x + shift.x * (0.012 + 0.022 * k);
     float seed = 3.7 + 5.1 * k;
-    float scale = 1.6 + 0.9 * k;
-    float height = 0.20 - 0.045 * k;
+    float scale = 1.1 + 0.7 * k;
+    float height = 0.30 - 0.08 * k;
     float ridge = fjordRangeH(x, seed, scale, height);
     float coverage = 1.0 - smoothstep(-0.0015, 0.0015, above - ridge);
     if (coverage <= 0.0) continue;
-    float slope = fjordRangeH(x + 0.004, seed, scale, height) - ridge;
-    float lit = smoothstep(0.0, 0.0009, -slope);
-    float nearTop = smoothstep(ridge - 0.05 - 0.03 * k, ridge - 0.004, above);
-    float snowNoise = fbm4(vec2(x * 38.0, above * 60.0) + seed);
-    float snow = lit * nearTop * smoothstep(0.35, 0.65, snowNoise + 0.25);
+    float slope = fjordRangeH(x + 0.012, seed, scale, height) - fjordRangeH(x - 0.012, seed, scale, height);
+    float lit = smoothstep(-0.004, 0.006, -slope);
+    float nearTop = smoothstep(ridge - 0.07 - 0.03 * k, ridge - 0.006, above);
+    float snowNoise = fbm4(vec2(x * 14.0, above * 22.0) + seed);
+    float snow = lit * nearTop * smoothstep(0.40, 0.70, snowNoise + 0.2);
     vec3 basalt = night * (0.30 + 0.18 * k) + vec3(0.006, 0.008, 0.012) * (3.0 - k);
     vec3 snowLight = vec3(0.30, 0.36, 0.44) * (0.55 + 0.45 * (2.0 - k) / 2.0) + lower * 0.05;
     vec3 rock = mix(basalt, snowLight, snow);
@@ -107,9 +107,9 @@ vec3 shoreReflections(vec2 p, float below, vec2 shift, float t) {
   vec3 light = vec3(0.0);
   for (int i = 0; i < 5; i++) {
     float dx = p.x + shift.x * 0.040 - xs[i];
-    dx += 0.004 * sin(below * 180.0 - t * 3.0 + float(i));
+    dx += 0.0015 * sin(below * 180.0 - t * 3.0 + float(i));
     float shimmer = 0.55 + 0.45 * noise2(vec2(below * 90.0 - t * 1.4, float(i) * 7.0));
-    light += vec3(1.00, 0.58, 0.25) * exp(-dx * dx * 9000.0) * exp(-below * 9.0) * shimmer * 0.9;
+    light += vec3(1.00, 0.58, 0.25) * exp(-dx * dx * 16000.0) * exp(-below * 14.0) * shimmer * 0.6;
   }
   return light;
 }
