@@ -59,13 +59,13 @@ describe("built page in the browser", () => {
     const view = await openPage(session);
     try {
       await view.page.evaluate(() => {
-        try {
-          // eslint-disable-next-line no-eval
-          eval("1");
-        } catch {}
+        const script = document.createElement("script");
+        script.textContent = "window.__lfInjected = true;";
+        document.head.append(script);
       });
       await view.page.waitForFunction(() => window.__lfViolations.length > 0);
       assert.match((await view.violations())[0], /^script-src/);
+      assert.equal(await view.page.evaluate(() => window.__lfInjected), undefined);
     } finally {
       await view.close();
     }

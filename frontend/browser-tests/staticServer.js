@@ -24,6 +24,11 @@ function filePathFor(root, url) {
 // desktop host's content security policy. Resolves to { url, close }.
 export async function serveDirectory(root) {
   const server = createServer(async (request, response) => {
+    // Browsers ask for it on their own; the page has none.
+    if (request.url === "/favicon.ico") {
+      response.writeHead(204).end();
+      return;
+    }
     const path = filePathFor(root, request.url);
     let body;
     try {
