@@ -8,12 +8,12 @@ globalThis.IS_REACT_ACT_ENVIRONMENT = true;
 let root;
 let container;
 
-function renderAt(query) {
+async function renderAt(query) {
   window.history.replaceState(null, "", `/index.html${query}`);
   container = document.createElement("div");
   document.body.append(container);
   root = createRoot(container);
-  act(() => root.render(createElement(App)));
+  await act(async () => root.render(createElement(App)));
   return container;
 }
 
@@ -23,21 +23,21 @@ afterEach(() => {
 });
 
 describe("App", () => {
-  it.each(["", "?mode=settings", "?monitor=DISPLAY-1"])("shows the application shell for '%s'", (query) => {
-    const page = renderAt(query);
+  it.each(["", "?mode=settings", "?monitor=DISPLAY-1"])("shows the application shell for '%s'", async (query) => {
+    const page = await renderAt(query);
     expect(page.querySelector(".lf-app-shell").textContent).toBe("Lumiframe");
     expect(page.querySelector(".lf-wallpaper-blank, .lf-wallpaper-fullscreen")).toBeNull();
   });
 
-  it("shows a blank wallpaper page for the wallpaper mode", () => {
-    const page = renderAt("?mode=wallpaper&monitor=DISPLAY-1");
+  it("shows a blank wallpaper page for the wallpaper mode", async () => {
+    const page = await renderAt("?mode=wallpaper&monitor=DISPLAY-1");
     expect(page.children).toHaveLength(1);
     expect(page.firstElementChild.className).toBe("lf-wallpaper-blank");
     expect(page.querySelector(".lf-app-shell")).toBeNull();
   });
 
-  it("shows the screensaver page for the screensaver mode", () => {
-    const page = renderAt("?mode=screensaver");
+  it("shows the screensaver page for the screensaver mode", async () => {
+    const page = await renderAt("?mode=screensaver");
     expect(page.children).toHaveLength(1);
     expect(page.firstElementChild.classList.contains("lf-wallpaper-fullscreen")).toBe(true);
     expect(page.querySelector(".lf-screensaver-clock")).not.toBeNull();

@@ -146,7 +146,7 @@ export function createBrowserHost(overrides = {}) {
     },
     enginePause(paused, minutes) {
       pause.paused = Boolean(paused);
-      pause.untilMs = pause.paused && minutes !== null ? env.nowMs() + minutes * 60_000 : null;
+      pause.untilMs = pause.paused && minutes > 0 ? env.nowMs() + minutes * 60_000 : null;
       return pause.paused;
     },
     rotationCounter: () => rotation,

@@ -339,6 +339,13 @@ describe("in-page pause and rotation", () => {
     expect(await api.enginePause(false, 10)).toBe(false);
   });
 
+  it("a duration that rounds to no minutes pauses open-ended, as on the desktop", async () => {
+    const { api, clock } = browserApi();
+    await api.enginePause(true, 0.3);
+    clock.advance(24 * 60 * 60_000);
+    expect(await api.engineStatus()).toMatchObject({ paused: true, pausedUntilMs: null });
+  });
+
   it("reports the schedule outcome's rule and first wallpaper", async () => {
     const schedule = {
       evaluate: vi.fn(() => ({ assignments: [{ monitorId: "*", wallpaperId: "builtin-ocean" }], activeRuleLabel: "生日" })),

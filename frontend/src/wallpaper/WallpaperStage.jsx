@@ -52,9 +52,8 @@ export default function WallpaperStage({
   stageRef,
 }) {
   const levels = useLatestRecord(spectrum, SILENT_LEVELS);
-  // Kept for the scene widgets, which read the latest records.
-  useLatestRecord(sysStats, NO_STATS);
-  useLatestRecord(mediaInfo, NOTHING_PLAYING);
+  const stats = useLatestRecord(sysStats, NO_STATS);
+  const playing = useLatestRecord(mediaInfo, NOTHING_PLAYING);
   const pointerRef = usePointerParallax(mouseParallax);
 
   const adjustments = effectiveAdjustments(item.adjustments);
@@ -79,7 +78,7 @@ export default function WallpaperStage({
         style={paint}
         stageRef={stageRef}
         pointerRef={pointerRef}
-        loopOptions={{ item, paused, fpsCap, rate, mouseParallax, audioReactive, levels, onShaderError }}
+        loopOptions={{ item, paused, fpsCap, rate, mouseParallax, audioReactive, levels, stats, playing, onShaderError }}
       />
     );
   } else {

@@ -15,14 +15,14 @@ export function objectFitFor(fit) {
   }
 }
 
-function positiveRect(rect) {
+function isRect(rect) {
   return Array.isArray(rect) && rect.length >= 4 && rect.every((value) => typeof value === "number");
 }
 
 // With the span layout every monitor shows its own cut of one picture laid over the union of
 // all monitors. Yields the absolute box in percent of this monitor, or null when not spanning.
 export function spanPlacement(layout, spanBounds, monitorRect) {
-  if (layout !== "span" || !positiveRect(spanBounds) || !positiveRect(monitorRect)) return null;
+  if (layout !== "span" || !isRect(spanBounds) || !isRect(monitorRect)) return null;
   const [sx, sy, sw, sh] = spanBounds;
   const [mx, my, mw, mh] = monitorRect;
   if (!(mw > 0 && mh > 0 && sw > 0 && sh > 0)) return null;

@@ -14,7 +14,8 @@ function canvasSettingsText(item) {
 }
 
 // Runs the frame loop of a shader or scene canvas and keeps it in step with `options`
-// { item, paused, fpsCap, rate, mouseParallax, audioReactive, levels, onShaderError }.
+// { item, paused, fpsCap, rate, mouseParallax, audioReactive, levels, stats, playing,
+// onShaderError }; the latest levels, statistics and media record are read at every frame.
 // The loop is rebuilt only when the kind, the canvas settings' JSON text or the id change;
 // other changes reach the running loop. `pointerRef` holds the eased pointer.
 export default function useCanvasLoop(canvasRef, pointerRef, options) {
@@ -36,6 +37,8 @@ export default function useCanvasLoop(canvasRef, pointerRef, options) {
         ...frame,
         pointer: now.mouseParallax ? pointerRef.current : null,
         levels: now.audioReactive ? now.levels : null,
+        stats: now.stats,
+        playing: now.playing,
       });
     };
     const loop = createCanvasLoop({
