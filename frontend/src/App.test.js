@@ -23,9 +23,9 @@ afterEach(() => {
 });
 
 describe("App", () => {
-  it.each(["", "?mode=settings", "?monitor=DISPLAY-1"])("shows the application shell for '%s'", async (query) => {
+  it.each(["", "?mode=settings", "?monitor=DISPLAY-1"])("shows the main window shell for '%s'", async (query) => {
     const page = await renderAt(query);
-    expect(page.querySelector(".lf-app-shell").textContent).toBe("Lumiframe");
+    expect(page.querySelector(".shell-rail")).not.toBeNull();
     expect(page.querySelector(".lf-wallpaper-blank, .lf-wallpaper-fullscreen")).toBeNull();
   });
 
@@ -33,7 +33,7 @@ describe("App", () => {
     const page = await renderAt("?mode=wallpaper&monitor=DISPLAY-1");
     expect(page.children).toHaveLength(1);
     expect(page.firstElementChild.className).toBe("lf-wallpaper-blank");
-    expect(page.querySelector(".lf-app-shell")).toBeNull();
+    expect(page.querySelector(".shell-rail")).toBeNull();
   });
 
   it("shows the screensaver page for the screensaver mode", async () => {

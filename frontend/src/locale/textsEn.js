@@ -253,7 +253,7 @@ export const textsEn = {
     crashLogsLabel: "Crash Reports",
     crashLogsDesc: "Reports kept on this computer when the program stops unexpectedly; never uploaded.",
     gnomeHelperLabel: "GNOME Desktop Helper",
-    gnomeHelperDesc: "Installs a helper extension so wallpaper windows sit correctly below GNOME's desktop icons.",
+    gnomeHelperDesc: "A companion extension for the GNOME desktop that helps wallpaper windows fit in with the desktop.",
     gnomeHelperBtn: "Install Extension",
     videoSupportTitle: "Video Format Support",
     videoSupportDesc: "Video formats the system can decode. Install the matching decoder plug-ins for missing ones.",

@@ -252,7 +252,7 @@ export const textsZh = {
     crashLogsLabel: "崩溃报告",
     crashLogsDesc: "程序异常退出时在本机保存的报告，不会自动上传。",
     gnomeHelperLabel: "GNOME 桌面助手",
-    gnomeHelperDesc: "在 GNOME 桌面上安装辅助扩展，让壁纸窗口正确置于桌面图标之下。",
+    gnomeHelperDesc: "GNOME 桌面的配套扩展，改善壁纸窗口与桌面的配合。",
     gnomeHelperBtn: "安装扩展",
     videoSupportTitle: "视频格式支持",
     videoSupportDesc: "系统能解码的视频格式。缺少的格式可以安装相应的解码插件。",
