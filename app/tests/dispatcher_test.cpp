@@ -57,6 +57,7 @@ TEST(Dispatcher, TableIsSortedAndHoldsOnlyCommandsWithBodies) {
                        "apply_wallpaper_profile",
                        "audio_spectrum",
                        "check_ffmpeg",
+                       "check_library_health",
                        "clear_crash_logs",
                        "decoder_caps",
                        "engine_pause",
@@ -70,6 +71,7 @@ TEST(Dispatcher, TableIsSortedAndHoldsOnlyCommandsWithBodies) {
                        "get_wallpaper_storage_info",
                        "get_wallpaper_surface",
                        "import_config_backup",
+                       "import_files",
                        "import_web_url",
                        "install_gnome_extension",
                        "list_crash_logs",
@@ -88,16 +90,19 @@ TEST(Dispatcher, TableIsSortedAndHoldsOnlyCommandsWithBodies) {
                        "save_creative_wallpaper",
                        "save_snapshot_png",
                        "save_thumbnail_base64",
+                       "scan_wallpaper_dir",
                        "set_autostart",
                        "set_ui_theme",
                        "set_wallpaper_dir",
                        "solar_times_today",
+                       "sync_lockscreen_wallpaper",
                        "system_stats",
                        "toggle_desktop_icons",
+                       "transcode_variant",
                        "upcoming_schedule_preview",
                        "update_taskbar_appearance",
                    }));
-  for (const char* later : {"import_files", "check_for_update", "start_lan_push"}) {
+  for (const char* later : {"check_for_update", "start_lan_push"}) {
     EXPECT_EQ(find_command(later), nullptr) << later << " has no body yet";
   }
 }

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "support/temp_dir.h"
 
@@ -15,6 +16,21 @@ namespace fs = std::filesystem;
 using testing::read_file;
 using testing::TempDir;
 using testing::write_file;
+
+Assignment assignment_of(std::string wallpaper_id) {
+  Assignment assignment;
+  assignment.wallpaperId = std::move(wallpaper_id);
+  return assignment;
+}
+
+// A library item with only these fields set.
+WallpaperItem item_of(std::string id, std::string path, WallpaperKind kind = WallpaperKind::Video) {
+  WallpaperItem item;
+  item.id = std::move(id);
+  item.path = std::move(path);
+  item.kind = kind;
+  return item;
+}
 
 const std::string kUnsupported = "当前平台暂不支持一键同步系统锁屏壁纸";
 const std::string kNoStill =
@@ -69,17 +85,16 @@ TEST_F(LockscreenImage, AnUnwritableDataFolderIsReported) {
 TEST_F(LockscreenImage, TheChosenItemNeedsAStillPicture) {
   write_file(t / "photo.png", "p");
   write_file(t / "thumb.png", "t");
-  const WallpaperItem video_without{.id = "v0", .path = "/gone.mp4"};
-  const WallpaperItem video_with{
-      .id = "v1", .path = "/gone.mp4", .thumbnail = (t / "thumb.png").string()};
-  const WallpaperItem image{
-      .id = "i", .path = (t / "photo.png").string(), .kind = WallpaperKind::Image};
-  const WallpaperItem missing_image{
-      .id = "i0", .path = (t / "none.png").string(), .kind = WallpaperKind::Image};
+  const WallpaperItem video_without = item_of("v0", "/gone.mp4");
+  WallpaperItem video_with = item_of("v1", "/gone.mp4");
+  video_with.thumbnail = (t / "thumb.png").string();
+  const WallpaperItem image = item_of("i", (t / "photo.png").string(), WallpaperKind::Image);
+  const WallpaperItem missing_image =
+      item_of("i0", (t / "none.png").string(), WallpaperKind::Image);
 
   EXPECT_EQ(sync(std::nullopt, std::nullopt), "当前没有可同步的壁纸");
 
-  set_library({video_without, video_with, image, missing_image}, {{.wallpaperId = "v1"}});
+  set_library({video_without, video_with, image, missing_image}, {assignment_of("v1")});
   struct Case {
     std::optional<std::string> id;
     std::optional<std::string> snapshot;
@@ -98,7 +113,7 @@ TEST_F(LockscreenImage, TheChosenItemNeedsAStillPicture) {
   }
   EXPECT_FALSE(fs::exists(output()));
 
-  set_library({video_without, video_with}, {{.wallpaperId = "deleted"}});
+  set_library({video_without, video_with}, {assignment_of("deleted")});
   EXPECT_EQ(sync(std::nullopt, std::nullopt), kNoStill);
 }
 

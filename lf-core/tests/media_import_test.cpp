@@ -7,6 +7,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "library/media_sniff.h"
@@ -20,6 +21,15 @@ namespace fs = std::filesystem;
 using testing::read_file;
 using testing::TempDir;
 using testing::write_file;
+
+// A library item with only these fields set.
+WallpaperItem item_of(std::string id, std::string path, WallpaperKind kind = WallpaperKind::Video) {
+  WallpaperItem item;
+  item.id = std::move(id);
+  item.path = std::move(path);
+  item.kind = kind;
+  return item;
+}
 
 TEST(KindFromExtension, MapsKnownExtensionsInAnyCase) {
   struct Case {
@@ -287,9 +297,8 @@ TEST_F(MediaImport, WithoutFfmpegAVideoHasNoThumbnailAndNoError) {
 TEST_F(MediaImport, APackageWhosePathIsKnownIsSkipped) {
   const fs::path package = t / "known.lfp";
   write_file(package, "zip bytes");
-  ASSERT_TRUE(store.update_config([&](Config& config) {
-    config.wallpapers.push_back(WallpaperItem{.id = "p", .path = package.string()});
-  }));
+  ASSERT_TRUE(store.update_config(
+      [&](Config& config) { config.wallpapers.push_back(item_of("p", package.string())); }));
   const ImportResult result = import({package.string()});
   EXPECT_EQ(result.skipped, 1u);
   EXPECT_TRUE(result.errors.empty());
@@ -312,15 +321,15 @@ TEST_F(MediaImport, TheSaveMergesIntoTheStoredLibrary) {
   write_file(t / "a.html", "a");
   fs::create_directories(t / "x");
   ASSERT_TRUE(store.update_config([&](Config& config) {
-    config.wallpapers.push_back(WallpaperItem{.id = "stored", .path = (t / "a.html").string()});
+    config.wallpapers.push_back(item_of("stored", (t / "a.html").string()));
   }));
   const std::vector<WallpaperItem> added = {
-      {.id = "stored", .path = "/elsewhere.html"},                 // same id
-      {.id = "n1", .path = (t / "x" / ".." / "a.html").string()},  // same canonical path
-      {.id = "n2", .path = "/new.html"},
-      {.id = "n3", .path = "/new.html"},  // same path as an item added just before
-      {.id = "n4", .path = ""},
-      {.id = "n5", .path = ""},
+      item_of("stored", "/elsewhere.html"),                 // same id
+      item_of("n1", (t / "x" / ".." / "a.html").string()),  // same canonical path
+      item_of("n2", "/new.html"),
+      item_of("n3", "/new.html"),  // same path as an item added just before
+      item_of("n4", ""),
+      item_of("n5", ""),
   };
   auto written = store_imported_items(added, store);
   ASSERT_TRUE(written) << written.error();

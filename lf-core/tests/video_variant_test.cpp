@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "support/media_clips.h"
@@ -19,6 +20,22 @@ namespace fs = std::filesystem;
 using testing::read_file;
 using testing::TempDir;
 using testing::write_file;
+
+MediaVariant variant_of(std::string label, std::string path) {
+  MediaVariant variant;
+  variant.label = std::move(label);
+  variant.path = std::move(path);
+  return variant;
+}
+
+// A library item with only these fields set.
+WallpaperItem item_of(std::string id, std::string path, WallpaperKind kind = WallpaperKind::Video) {
+  WallpaperItem item;
+  item.id = std::move(id);
+  item.path = std::move(path);
+  item.kind = kind;
+  return item;
+}
 
 TEST(PlanVariant, ClampsTheHeightAndLabelsByTheRequest) {
   struct Case {
@@ -71,16 +88,12 @@ class VideoVariants : public ::testing::Test {
     write_file(t / "broken.mp4", "not a video at all");
     EXPECT_TRUE(store.update_config([&](Config& config) {
       config.settings.wallpaperDir = library().string();
+      config.wallpapers.push_back(item_of("vid", (t / "clip.mp4").string(), WallpaperKind::Video));
+      config.wallpapers.push_back(item_of("img", (t / "still.png").string(), WallpaperKind::Image));
+      config.wallpapers.push_back(item_of("gone", (t / "gone.mp4").string(), WallpaperKind::Video));
+      config.wallpapers.push_back(item_of("web", "https://a.example", WallpaperKind::Web));
       config.wallpapers.push_back(
-          {.id = "vid", .path = (t / "clip.mp4").string(), .kind = WallpaperKind::Video});
-      config.wallpapers.push_back(
-          {.id = "img", .path = (t / "still.png").string(), .kind = WallpaperKind::Image});
-      config.wallpapers.push_back(
-          {.id = "gone", .path = (t / "gone.mp4").string(), .kind = WallpaperKind::Video});
-      config.wallpapers.push_back(
-          {.id = "web", .path = "https://a.example", .kind = WallpaperKind::Web});
-      config.wallpapers.push_back(
-          {.id = "broken", .path = (t / "broken.mp4").string(), .kind = WallpaperKind::Video});
+          item_of("broken", (t / "broken.mp4").string(), WallpaperKind::Video));
     }));
   }
 
@@ -178,11 +191,9 @@ TEST_F(VideoVariants, RefusalsAndToolFailuresHaveTheirTexts) {
 TEST_F(VideoVariants, StoreVariantReplacesEveryEntryOfTheLabel) {
   ASSERT_TRUE(store.update_config([](Config& config) {
     auto& item = *std::ranges::find(config.wallpapers, "vid", &WallpaperItem::id);
-    item.variants = {{.label = "1080P", .path = "a"},
-                     {.label = "4K", .path = "b"},
-                     {.label = "1080P", .path = "c"}};
+    item.variants = {variant_of("1080P", "a"), variant_of("4K", "b"), variant_of("1080P", "c")};
   }));
-  auto written = store_variant(store, "vid", {.label = "1080P", .path = "d"});
+  auto written = store_variant(store, "vid", variant_of("1080P", "d"));
   ASSERT_TRUE(written);
   std::vector<std::string> paths;
   for (const MediaVariant& v : stored(*written, "vid").variants)
@@ -191,7 +202,7 @@ TEST_F(VideoVariants, StoreVariantReplacesEveryEntryOfTheLabel) {
 
   // An item removed meanwhile: the document stays as it was.
   const Config before = store.load_config();
-  auto unchanged = store_variant(store, "removed", {.label = "4K", .path = "e"});
+  auto unchanged = store_variant(store, "removed", variant_of("4K", "e"));
   ASSERT_TRUE(unchanged);
   EXPECT_EQ(unchanged->wallpapers, before.wallpapers);
 }
