@@ -11,8 +11,10 @@
 #include "commands/crash_log_commands.h"
 #include "commands/creative_commands.h"
 #include "commands/engine_commands.h"
+#include "commands/import_commands.h"
 #include "commands/library_commands.h"
 #include "commands/lighting_commands.h"
+#include "commands/media_commands.h"
 #include "commands/package_commands.h"
 #include "commands/schedule_commands.h"
 #include "commands/share_commands.h"
@@ -30,6 +32,7 @@ constexpr std::array kCommands{
     CommandEntry{"apply_wallpaper_profile", Inline, apply_wallpaper_profile_command},
     CommandEntry{"audio_spectrum", Synchronous, audio_spectrum_command},
     CommandEntry{"check_ffmpeg", Synchronous, check_ffmpeg_command},
+    CommandEntry{"check_library_health", Asynchronous, check_library_health_command, "{}"},
     CommandEntry{"clear_crash_logs", Synchronous, clear_crash_logs_command},
     CommandEntry{"decoder_caps", Synchronous, decoder_caps_command},
     CommandEntry{"engine_pause", Inline, engine_pause_command},
@@ -45,6 +48,7 @@ constexpr std::array kCommands{
                  "读取壁纸存储信息失败: {}"},
     CommandEntry{"get_wallpaper_surface", Synchronous, get_wallpaper_surface_command},
     CommandEntry{"import_config_backup", Synchronous, import_config_backup_command},
+    CommandEntry{"import_files", Asynchronous, import_files_command, "导入壁纸线程异常: {}"},
     CommandEntry{"import_lfp", Asynchronous, import_lfp_command, "导入壁纸包线程异常: {}"},
     CommandEntry{"import_web_url", Synchronous, import_web_url_command},
     CommandEntry{"install_gnome_extension", Synchronous, install_gnome_extension_command},
@@ -64,6 +68,8 @@ constexpr std::array kCommands{
     CommandEntry{"save_creative_wallpaper", Inline, save_creative_wallpaper_command},
     CommandEntry{"save_snapshot_png", Synchronous, save_snapshot_png_command},
     CommandEntry{"save_thumbnail_base64", Inline, save_thumbnail_base64_command},
+    CommandEntry{"scan_wallpaper_dir", Asynchronous, scan_wallpaper_dir_command,
+                 "扫描壁纸目录线程异常: {}"},
     CommandEntry{"set_autostart", Synchronous, set_autostart_command},
     CommandEntry{"set_ui_theme", Inline, set_ui_theme_command},
     CommandEntry{"set_wallpaper_dir", Asynchronous, set_wallpaper_dir_command,
@@ -71,9 +77,12 @@ constexpr std::array kCommands{
     CommandEntry{"solar_times_today", Synchronous, solar_times_today_command},
     CommandEntry{"start_lan_push", Asynchronous, start_lan_push_command, "启动局域网推送异常: {}"},
     CommandEntry{"stop_lan_push", Synchronous, stop_lan_push_command},
+    CommandEntry{"sync_lockscreen_wallpaper", Asynchronous, sync_lockscreen_wallpaper_command,
+                 "同步锁屏线程异常: {}"},
     CommandEntry{"system_stats", Synchronous, system_stats_command},
     CommandEntry{"test_led_sync", Asynchronous, test_led_sync_command, "灯效测试线程异常: {}"},
     CommandEntry{"toggle_desktop_icons", Synchronous, toggle_desktop_icons_command},
+    CommandEntry{"transcode_variant", Asynchronous, transcode_variant_command, "转码线程异常: {}"},
     CommandEntry{"upcoming_schedule_preview", Synchronous, upcoming_schedule_preview_command},
     CommandEntry{"update_taskbar_appearance", Synchronous, update_taskbar_appearance_command},
 };

@@ -57,6 +57,7 @@ TEST(Dispatcher, TableIsSortedAndHoldsOnlyCommandsWithBodies) {
                        "apply_wallpaper_profile",
                        "audio_spectrum",
                        "check_ffmpeg",
+                       "check_library_health",
                        "clear_crash_logs",
                        "decoder_caps",
                        "engine_pause",
@@ -70,6 +71,7 @@ TEST(Dispatcher, TableIsSortedAndHoldsOnlyCommandsWithBodies) {
                        "get_wallpaper_storage_info",
                        "get_wallpaper_surface",
                        "import_config_backup",
+                       "import_files",
                        "import_lfp",
                        "import_web_url",
                        "install_gnome_extension",
@@ -89,19 +91,22 @@ TEST(Dispatcher, TableIsSortedAndHoldsOnlyCommandsWithBodies) {
                        "save_creative_wallpaper",
                        "save_snapshot_png",
                        "save_thumbnail_base64",
+                       "scan_wallpaper_dir",
                        "set_autostart",
                        "set_ui_theme",
                        "set_wallpaper_dir",
                        "solar_times_today",
                        "start_lan_push",
                        "stop_lan_push",
+                       "sync_lockscreen_wallpaper",
                        "system_stats",
                        "test_led_sync",
                        "toggle_desktop_icons",
+                       "transcode_variant",
                        "upcoming_schedule_preview",
                        "update_taskbar_appearance",
                    }));
-  for (const char* later : {"import_files", "check_for_update"}) {
+  for (const char* later : {"check_for_update"}) {
     EXPECT_EQ(find_command(later), nullptr) << later << " has no body yet";
   }
 }

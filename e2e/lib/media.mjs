@@ -43,3 +43,12 @@ export function h264Clip(path, width, height) {
     `testsrc=size=${width}x${height}:rate=10`, "-t", "1", "-pix_fmt", "yuv420p",
     "-c:v", "libx264", `file:${path}`]);
 }
+
+// An H.264 clip of `seconds` made by ffmpeg: the moving test pattern on the left half, plain
+// green (#00ff00) on the right half, so a picture of it can be told from other wallpapers.
+export function markedH264Clip(path, { width = 320, height = 240, seconds = 4 } = {}) {
+  execFileSync("ffmpeg", ["-v", "error", "-y", "-f", "lavfi", "-i",
+    `testsrc=size=${width}x${height}:rate=25`, "-t", String(seconds),
+    "-vf", `pad=${width * 2}:${height}:0:0:color=0x00ff00`, "-pix_fmt", "yuv420p",
+    "-c:v", "libx264", "-movflags", "+faststart", `file:${path}`]);
+}

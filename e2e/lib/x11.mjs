@@ -63,3 +63,8 @@ export function geometry(id) {
     height: read("Height"),
   };
 }
+
+// Ids of the root window's children, top-most first (xwininfo lists them in that order).
+export function stackingOrder() {
+  return [...run("xwininfo", ["-root", "-children"]).matchAll(/^\s+(0x[0-9a-f]+) /gm)].map((m) => m[1]);
+}

@@ -1,16 +1,6 @@
 import MainApp from "./shell/MainApp.jsx";
-
-const BLANK_MODES = new Set(["wallpaper", "screensaver"]);
-
-function pageMode() {
-  return new URLSearchParams(window.location.search).get("mode");
-}
-
-// Wallpaper and screensaver pages start black until their stage draws.
-function BlankSurface() {
-  return <div className="lf-blank-surface" />;
-}
+import { playbackPage } from "./wallpaper/playbackPage.jsx";
 
 export default function App() {
-  return BLANK_MODES.has(pageMode()) ? <BlankSurface /> : <MainApp />;
+  return playbackPage(window.location.search) ?? <MainApp />;
 }

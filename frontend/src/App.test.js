@@ -26,12 +26,20 @@ describe("App", () => {
   it.each(["", "?mode=settings", "?monitor=DISPLAY-1"])("shows the main window shell for '%s'", async (query) => {
     const page = await renderAt(query);
     expect(page.querySelector(".shell-rail")).not.toBeNull();
-    expect(page.querySelector(".lf-blank-surface")).toBeNull();
+    expect(page.querySelector(".lf-wallpaper-blank, .lf-wallpaper-fullscreen")).toBeNull();
   });
 
-  it.each(["?mode=wallpaper&monitor=DISPLAY-1", "?mode=screensaver"])("never renders the shell for '%s'", async (query) => {
-    const page = await renderAt(query);
-    expect(page.querySelector(".shell")).toBeNull();
-    expect(page.textContent).toBe("");
+  it("shows a blank wallpaper page for the wallpaper mode", async () => {
+    const page = await renderAt("?mode=wallpaper&monitor=DISPLAY-1");
+    expect(page.children).toHaveLength(1);
+    expect(page.firstElementChild.className).toBe("lf-wallpaper-blank");
+    expect(page.querySelector(".shell-rail")).toBeNull();
+  });
+
+  it("shows the screensaver page for the screensaver mode", async () => {
+    const page = await renderAt("?mode=screensaver");
+    expect(page.children).toHaveLength(1);
+    expect(page.firstElementChild.classList.contains("lf-wallpaper-fullscreen")).toBe(true);
+    expect(page.querySelector(".lf-screensaver-clock")).not.toBeNull();
   });
 });

@@ -116,6 +116,9 @@ void GtkWebWindow::show() {
     // The window manager may reset these on map.
     gtk_window_set_keep_below(GTK_WINDOW(window_), TRUE);
     gtk_window_stick(GTK_WINDOW(window_));
+    // Without a window manager nothing honours the hints above, and a window mapped later
+    // would cover the main window: put it at the bottom of the stack ourselves.
+    if (GdkWindow* surface = gtk_widget_get_window(window_)) gdk_window_lower(surface);
   }
 }
 

@@ -1,0 +1,86 @@
+// Draws one shader item on a WebGL2 canvas: the user's code when it builds, else its preset.
+
+import { buildProgram, NO_WEBGL2_TEXT } from "./shaderProgram.js";
+import { fragmentShaderFor } from "./shaderPresets.js";
+import { fullScreenVertexShader } from "./shaderHeader.js";
+import { customSourceOf, frameUniforms, SPECTRUM_BANDS, staticUniforms } from "./shaderSettings.js";
+
+const CONTEXT_OPTIONS = {
+  alpha: false,
+  depth: false,
+  stencil: false,
+  antialias: false,
+  preserveDrawingBuffer: false,
+  powerPreference: "high-performance",
+};
+
+const UNIFORM_NAMES = [
+  "u_time",
+  "u_resolution",
+  "u_mouse",
+  "u_bass",
+  "u_mid",
+  "u_treble",
+  "u_speed",
+  "u_intensity",
+  "u_colorA",
+  "u_colorB",
+  "u_colorC",
+  "u_spectrum",
+];
+
+const NOTHING_DRAWN = Object.freeze({ draw() {}, dispose() {} });
+
+// Tells `reportError` the build result (null on success) and hands back { draw, dispose }.
+function chooseProgram(gl, config, reportError) {
+  const custom = customSourceOf(config);
+  const presetSource = fragmentShaderFor(config.preset);
+  const built = buildProgram(gl, fullScreenVertexShader, custom ?? presetSource);
+  if (!built.error) {
+    reportError(null);
+    return built.program;
+  }
+  reportError(built.error);
+  return buildProgram(gl, fullScreenVertexShader, presetSource, { checkLink: false }).program ?? null;
+}
+
+export function createShaderRenderer(canvas, config, reportError) {
+  const gl = canvas.getContext("webgl2", CONTEXT_OPTIONS);
+  if (!gl) {
+    reportError(NO_WEBGL2_TEXT);
+    return NOTHING_DRAWN;
+  }
+  const program = chooseProgram(gl, config, reportError);
+  if (!program) return NOTHING_DRAWN;
+  const vertexArray = gl.createVertexArray();
+  const where = Object.fromEntries(UNIFORM_NAMES.map((name) => [name, gl.getUniformLocation(program, name)]));
+  const fixed = staticUniforms(config);
+  const bands = new Float32Array(SPECTRUM_BANDS);
+
+  return {
+    // frame: { width, height, time, pointer (or null), levels (or null) }
+    draw(frame) {
+      const values = frameUniforms(fixed, frame, bands);
+      gl.viewport(0, 0, frame.width, frame.height);
+      gl.useProgram(program);
+      gl.bindVertexArray(vertexArray);
+      gl.uniform1f(where.u_time, frame.time);
+      gl.uniform2f(where.u_resolution, frame.width, frame.height);
+      gl.uniform2f(where.u_mouse, values.mouse[0], values.mouse[1]);
+      gl.uniform1f(where.u_bass, values.bass);
+      gl.uniform1f(where.u_mid, values.mid);
+      gl.uniform1f(where.u_treble, values.treble);
+      gl.uniform1f(where.u_speed, fixed.speed);
+      gl.uniform1f(where.u_intensity, fixed.intensity);
+      gl.uniform3fv(where.u_colorA, fixed.colorA);
+      gl.uniform3fv(where.u_colorB, fixed.colorB);
+      gl.uniform3fv(where.u_colorC, fixed.colorC);
+      if (where.u_spectrum) gl.uniform1fv(where.u_spectrum, values.bands);
+      gl.drawArrays(gl.TRIANGLES, 0, 3);
+    },
+    dispose() {
+      gl.deleteVertexArray(vertexArray);
+      gl.deleteProgram(program);
+    },
+  };
+}
