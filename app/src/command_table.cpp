@@ -14,6 +14,7 @@
 #include "commands/import_commands.h"
 #include "commands/library_commands.h"
 #include "commands/media_commands.h"
+#include "commands/package_commands.h"
 #include "commands/schedule_commands.h"
 #include "commands/shell_commands.h"
 #include "commands/system_commands.h"
@@ -46,6 +47,7 @@ constexpr std::array kCommands{
     CommandEntry{"get_wallpaper_surface", Synchronous, get_wallpaper_surface_command},
     CommandEntry{"import_config_backup", Synchronous, import_config_backup_command},
     CommandEntry{"import_files", Asynchronous, import_files_command, "导入壁纸线程异常: {}"},
+    CommandEntry{"import_lfp", Asynchronous, import_lfp_command, "导入壁纸包线程异常: {}"},
     CommandEntry{"import_web_url", Synchronous, import_web_url_command},
     CommandEntry{"install_gnome_extension", Synchronous, install_gnome_extension_command},
     CommandEntry{"list_crash_logs", Synchronous, list_crash_logs_command},

@@ -135,7 +135,7 @@ TEST(AsyncJoinTexts, EveryAsynchronousEntryCarriesItsText) {
     ++asynchronous;
     EXPECT_EQ(entry.join_text, async_join_text(entry.name).value_or("")) << entry.name;
   }
-  EXPECT_EQ(asynchronous, 11);
+  EXPECT_EQ(asynchronous, 12);
 }
 
 TEST_F(AsyncCommands, AThrowingWorkGetsItsJoinTextAndACrashReport) {

@@ -72,6 +72,7 @@ TEST(Dispatcher, TableIsSortedAndHoldsOnlyCommandsWithBodies) {
                        "get_wallpaper_surface",
                        "import_config_backup",
                        "import_files",
+                       "import_lfp",
                        "import_web_url",
                        "install_gnome_extension",
                        "list_crash_logs",
