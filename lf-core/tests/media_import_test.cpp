@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "library/media_sniff.h"
+#include "library/package_writer.h"
 #include "support/media_clips.h"
 #include "support/temp_dir.h"
 
@@ -302,6 +303,24 @@ TEST_F(MediaImport, APackageWhosePathIsKnownIsSkipped) {
   const ImportResult result = import({package.string()});
   EXPECT_EQ(result.skipped, 1u);
   EXPECT_TRUE(result.errors.empty());
+}
+
+TEST_F(MediaImport, PackagesGoThroughThePackageReader) {
+  const fs::path package = t / "exported.LFP";
+  ASSERT_TRUE(export_package(item_of("w", clip().string()), package));
+  ImportResult result = import({package.string(), package.string()});
+  ASSERT_EQ(result.added.size(), 1u) << (result.errors.empty() ? "" : result.errors[0]);
+  EXPECT_EQ(result.skipped, 1u);
+  const WallpaperItem item = result.added[0];
+  EXPECT_NE(item.id, "w");
+  EXPECT_TRUE(path_is_within(item.path, library() / "packages")) << item.path;
+  EXPECT_EQ(read_file(item.path), read_file(clip()));
+  EXPECT_EQ(stored_user_items(), result.added);
+
+  // Later batches know the unpacked file.
+  result = import({item.path});
+  EXPECT_TRUE(result.added.empty());
+  EXPECT_EQ(result.skipped, 1u);
 }
 
 TEST_F(MediaImport, ASaveFailureFailsTheBatch) {
