@@ -16,16 +16,9 @@
 #include "commands/command_environment.h"
 #include "commands/command_reply.h"
 #include "model/config.h"
+#include "util/uuid.h"
 
 namespace lf {
-
-// Sixteen random bytes with the version-4 and RFC 4122 variant bits set.
-using Uuid = std::array<std::uint8_t, 16>;
-Uuid random_uuid_v4();
-// 32 lower-case hexadecimal digits.
-std::string uuid_simple_text(const Uuid& uuid);
-// 36 characters: 8-4-4-4-12 lower-case hexadecimal digits.
-std::string uuid_hyphenated_text(const Uuid& uuid);
 
 // The Base64 part of a data URL: after its first comma, or the whole text.
 std::string_view data_url_payload(std::string_view data_url);

@@ -10,18 +10,17 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <random>
 #include <system_error>
 #include <utility>
 #include <vector>
 
 #include "library/lfp_manifest.h"
 #include "store/folders.h"
-#include "util/hex.h"
 #include "util/os_error.h"
 #include "util/time_text.h"
 #include "util/unique_fd.h"
 #include "util/utf8.h"
+#include "util/uuid.h"
 
 namespace lf {
 
@@ -49,26 +48,6 @@ std::string zip_error_text(int code) {
   zip_error_init_with_code(&error, code);
   std::string text = zip_error_strerror(&error);
   zip_error_fini(&error);
-  return text;
-}
-
-// A random UUID version 4 in its hyphenated lower-case form.
-std::string new_package_id() {
-  std::random_device random;
-  std::array<std::uint8_t, 16> bytes{};
-  for (std::size_t i = 0; i < bytes.size(); i += 4) {
-    const std::uint32_t word = random();
-    for (std::size_t b = 0; b < 4; ++b)
-      bytes[i + b] = static_cast<std::uint8_t>(word >> (8 * b));
-  }
-  bytes[6] = static_cast<std::uint8_t>((bytes[6] & 0x0F) | 0x40);
-  bytes[8] = static_cast<std::uint8_t>((bytes[8] & 0x3F) | 0x80);
-  std::string text;
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    if (i == 4 || i == 6 || i == 8 || i == 10) text += '-';
-    text += lower_hex_digit(bytes[i] >> 4);
-    text += lower_hex_digit(bytes[i]);
-  }
   return text;
 }
 
@@ -387,7 +366,7 @@ ImportResult import_package(const fs::path& lfp, const fs::path& packages_dir,
                       std::to_string(limits.max_entries) + "），已拒绝导入");
   }
 
-  const std::string id = new_package_id();
+  const std::string id = uuid_hyphenated_text(random_uuid_v4());
   const fs::path package_dir = packages_dir / id;
   if (auto made = create_dir_all(package_dir); !made) return unexpected(made.error().message());
   FolderGuard guard(package_dir);
