@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <memory>
 #include <regex>
 #include <string>
 
@@ -15,8 +14,6 @@ namespace lf {
 namespace {
 
 namespace fs = std::filesystem;
-using lf::testing::make_call;
-using lf::testing::Replies;
 using lf::testing::TestApp;
 
 class ImportCommands : public ::testing::Test {
@@ -24,11 +21,7 @@ class ImportCommands : public ::testing::Test {
   ImportCommands() { t.env.async = &runtime; }
 
   platform::IpcReply answer(const std::string& command, nlohmann::json payload) {
-    auto replies = std::make_shared<Replies>();
-    platform::IpcCall call = make_call(command, std::move(payload), replies);
-    EXPECT_TRUE(invoke_handler(t.app, call));
-    EXPECT_TRUE(replies->wait_for_first());
-    return replies->all().at(0);
+    return testing::first_answer(t.app, command, std::move(payload));
   }
 
   TestApp t;

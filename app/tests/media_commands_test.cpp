@@ -3,38 +3,26 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <utility>
 
 #include "async_runtime.h"
+#include "support/library_items.h"
 #include "support/test_app.h"
 
 namespace lf {
 namespace {
 
 namespace fs = std::filesystem;
-using lf::testing::make_call;
-using lf::testing::Replies;
+using lf::testing::item_of;
 using lf::testing::TestApp;
-
-WallpaperItem item_of(std::string id, std::string path) {
-  WallpaperItem item;
-  item.id = std::move(id);
-  item.path = std::move(path);
-  return item;
-}
 
 class MediaCommands : public ::testing::Test {
  protected:
   MediaCommands() { t.env.async = &runtime; }
 
   platform::IpcReply answer(const std::string& command, nlohmann::json payload) {
-    auto replies = std::make_shared<Replies>();
-    platform::IpcCall call = make_call(command, std::move(payload), replies);
-    EXPECT_TRUE(invoke_handler(t.app, call));
-    EXPECT_TRUE(replies->wait_for_first());
-    return replies->all().at(0);
+    return testing::first_answer(t.app, command, std::move(payload));
   }
 
   TestApp t;

@@ -20,8 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using lf::testing::make_call;
-using lf::testing::Replies;
 using lf::testing::TestApp;
 using lf::testing::TestAppOptions;
 
@@ -33,13 +31,7 @@ class ImportLfp : public ::testing::Test {
   }
 
   platform::IpcReply answer(nlohmann::json payload) {
-    auto replies = std::make_shared<Replies>();
-    platform::IpcCall call = make_call("import_lfp", std::move(payload), replies);
-    run_command(t.app, *find_command("import_lfp"), call);
-    EXPECT_TRUE(replies->wait_for_first());
-    const auto all = replies->all();
-    EXPECT_EQ(all.size(), 1u);
-    return all.empty() ? platform::IpcReply{} : all[0];
+    return testing::first_answer(t.app, "import_lfp", std::move(payload));
   }
 
   // A package of a video item whose media file exists.

@@ -7,12 +7,14 @@
 #include <string>
 #include <utility>
 
+#include "support/library_items.h"
 #include "support/temp_dir.h"
 
 namespace lf {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::item_of;
 using testing::read_file;
 using testing::TempDir;
 using testing::write_file;
@@ -21,15 +23,6 @@ Assignment assignment_of(std::string wallpaper_id) {
   Assignment assignment;
   assignment.wallpaperId = std::move(wallpaper_id);
   return assignment;
-}
-
-// A library item with only these fields set.
-WallpaperItem item_of(std::string id, std::string path, WallpaperKind kind = WallpaperKind::Video) {
-  WallpaperItem item;
-  item.id = std::move(id);
-  item.path = std::move(path);
-  item.kind = kind;
-  return item;
 }
 
 const std::string kUnsupported = "当前平台暂不支持一键同步系统锁屏壁纸";

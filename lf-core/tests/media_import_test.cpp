@@ -12,6 +12,7 @@
 
 #include "library/media_sniff.h"
 #include "library/package_writer.h"
+#include "support/library_items.h"
 #include "support/media_clips.h"
 #include "support/temp_dir.h"
 
@@ -19,18 +20,10 @@ namespace lf {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::item_of;
 using testing::read_file;
 using testing::TempDir;
 using testing::write_file;
-
-// A library item with only these fields set.
-WallpaperItem item_of(std::string id, std::string path, WallpaperKind kind = WallpaperKind::Video) {
-  WallpaperItem item;
-  item.id = std::move(id);
-  item.path = std::move(path);
-  item.kind = kind;
-  return item;
-}
 
 TEST(KindFromExtension, MapsKnownExtensionsInAnyCase) {
   struct Case {

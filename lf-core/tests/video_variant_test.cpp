@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/library_items.h"
 #include "support/media_clips.h"
 #include "support/temp_dir.h"
 
@@ -17,6 +18,7 @@ namespace lf {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::item_of;
 using testing::read_file;
 using testing::TempDir;
 using testing::write_file;
@@ -26,15 +28,6 @@ MediaVariant variant_of(std::string label, std::string path) {
   variant.label = std::move(label);
   variant.path = std::move(path);
   return variant;
-}
-
-// A library item with only these fields set.
-WallpaperItem item_of(std::string id, std::string path, WallpaperKind kind = WallpaperKind::Video) {
-  WallpaperItem item;
-  item.id = std::move(id);
-  item.path = std::move(path);
-  item.kind = kind;
-  return item;
 }
 
 TEST(PlanVariant, ClampsTheHeightAndLabelsByTheRequest) {

@@ -182,6 +182,19 @@ inline platform::IpcReply answer(const TestApp::Outcome& outcome) {
   return outcome.replies.empty() ? platform::IpcReply{false, "<no answer>"} : outcome.replies[0];
 }
 
+// Dispatches one call and waits for its answer, for the commands that answer from another
+// thread (a test failure when none came or more than one).
+inline platform::IpcReply first_answer(const AppHandle& app, std::string command,
+                                       nlohmann::json payload) {
+  auto replies = std::make_shared<Replies>();
+  platform::IpcCall call = make_call(std::move(command), std::move(payload), replies);
+  EXPECT_TRUE(invoke_handler(app, call));
+  EXPECT_TRUE(replies->wait_for_first());
+  const auto all = replies->all();
+  EXPECT_EQ(all.size(), 1u);
+  return all.empty() ? platform::IpcReply{false, "<no answer>"} : all[0];
+}
+
 inline void store(TestApp& t, const Config& config) {
   ASSERT_TRUE(t.env.store.save_config_file(config));
 }

@@ -1,23 +1,9 @@
 // The front end's copy of the native built-in catalogue, in catalogue order. Only the browser
 // store uses it; builtins.fixture.json pins it to the native list.
 
-const ADDED_AT = "2026-12-13T00:00:00Z";
+import { defaultAdjustments } from "./adjustments.js";
 
-function neutralAdjustments() {
-  return {
-    playbackRate: 1,
-    brightness: 1,
-    contrast: 1,
-    saturation: 1,
-    hueShift: 0,
-    vignette: 0,
-    zoom: 1,
-    offsetX: 0,
-    offsetY: 0,
-    flipH: false,
-    flipV: false,
-  };
-}
+const ADDED_AT = "2026-12-13T00:00:00Z";
 
 function head(id, title, kind, codec, favorite, tags) {
   return {
@@ -41,7 +27,7 @@ function shader(id, title, codec, favorite, tags, [preset, speed, intensity, col
   return {
     ...head(id, title, "shader", codec, favorite, tags),
     shader: { preset, speed, intensity, audioReactive: true, mouseParallax: true, colorA, colorB, colorC },
-    adjustments: neutralAdjustments(),
+    adjustments: { ...defaultAdjustments },
   };
 }
 
@@ -70,7 +56,7 @@ function scene(id, title, favorite, tags, { background, parallax, particles, wid
         ...widgets,
       },
     },
-    adjustments: neutralAdjustments(),
+    adjustments: { ...defaultAdjustments },
   };
 }
 

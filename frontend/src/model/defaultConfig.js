@@ -15,19 +15,7 @@ export const defaultLedSync = Object.freeze({
   smoothing: 0.45,
 });
 
-export const defaultAdjustments = Object.freeze({
-  playbackRate: 1,
-  brightness: 1,
-  contrast: 1,
-  saturation: 1,
-  hueShift: 0,
-  vignette: 0,
-  zoom: 1,
-  offsetX: 0,
-  offsetY: 0,
-  flipH: false,
-  flipV: false,
-});
+export { defaultAdjustments } from "./adjustments.js";
 
 export function defaultSettings() {
   return {

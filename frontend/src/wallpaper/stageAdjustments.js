@@ -1,18 +1,6 @@
 // The item's picture and audio adjustments as the stage applies them.
 
-const NEUTRAL_ADJUSTMENTS = Object.freeze({
-  playbackRate: 1,
-  brightness: 1,
-  contrast: 1,
-  saturation: 1,
-  hueShift: 0,
-  vignette: 0,
-  zoom: 1,
-  offsetX: 0,
-  offsetY: 0,
-  flipH: false,
-  flipV: false,
-});
+import { defaultAdjustments } from "../model/adjustments.js";
 
 export function clamp(value, low, high) {
   return Math.min(high, Math.max(low, value));
@@ -20,7 +8,7 @@ export function clamp(value, low, high) {
 
 // Absent keys take the neutral value; keys the item holds win, one by one.
 export function effectiveAdjustments(adjustments) {
-  const merged = { ...NEUTRAL_ADJUSTMENTS };
+  const merged = { ...defaultAdjustments };
   if (!adjustments || typeof adjustments !== "object") return merged;
   for (const [key, value] of Object.entries(adjustments)) {
     if (value !== undefined && value !== null) merged[key] = value;

@@ -32,14 +32,6 @@ std::string open_failure(const std::filesystem::path& source, int code) {
   return "打开源文件失败 (" + source.string() + "): " + system_error_text(code);
 }
 
-std::string zip_error_text(int code) {
-  zip_error_t error;
-  zip_error_init_with_code(&error, code);
-  std::string text = zip_error_strerror(&error);
-  zip_error_fini(&error);
-  return text;
-}
-
 // A path with a NUL byte names something else than it says; it is never opened.
 int open_source(const std::filesystem::path& source) {
   if (source.native().find('\0') != std::string::npos) {
@@ -168,6 +160,14 @@ zip_int64_t entry_source_callback(void* userdata, void* data, zip_uint64_t lengt
 }
 
 }  // namespace
+
+std::string zip_error_text(int code) {
+  zip_error_t error;
+  zip_error_init_with_code(&error, code);
+  std::string text = zip_error_strerror(&error);
+  zip_error_fini(&error);
+  return text;
+}
 
 struct PackageArchive::State {
   zip_t* zip = nullptr;

@@ -54,4 +54,7 @@ class PackageArchive {
 PackageStatus add_package_file(PackageArchive& archive, const std::string& entry_name,
                                const std::filesystem::path& source);
 
+// libzip's description of one of its error codes.
+std::string zip_error_text(int code);
+
 }  // namespace lf

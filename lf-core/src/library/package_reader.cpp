@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "library/lfp_manifest.h"
+#include "library/package_archive.h"
 #include "store/folders.h"
 #include "util/os_error.h"
 #include "util/time_text.h"
@@ -42,14 +43,6 @@ struct ZipCloser {
 };
 using ZipArchive = std::unique_ptr<zip_t, ZipCloser>;
 using ZipEntry = std::unique_ptr<zip_file_t, ZipCloser>;
-
-std::string zip_error_text(int code) {
-  zip_error_t error;
-  zip_error_init_with_code(&error, code);
-  std::string text = zip_error_strerror(&error);
-  zip_error_fini(&error);
-  return text;
-}
 
 Expected<ZipArchive, std::string> open_archive(const fs::path& lfp) {
   UniqueFd fd(::open(lfp.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
