@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/media_clips.h"
 #include "support/temp_dir.h"
 
 namespace lf {
@@ -264,6 +265,46 @@ TEST(MediaSniffFile, ReadsARealFileAndNamesOpenAndReadFailures) {
   const auto folder = sniff_media(dir.path());
   ASSERT_FALSE(folder.has_value());
   EXPECT_EQ(folder.error(), "读取文件头失败: Is a directory");
+}
+
+// Files as ffmpeg writes them, from its test pattern: the muxers' real box and element layouts.
+TEST(MediaSniffFile, ReadsWhatFfmpegWrites) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> encode;  // output options before the file name
+    const char* codec;
+    bool has_duration;
+  };
+  const std::vector<Case> cases = {
+      {"h264.mp4",
+       {"-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p"},
+       "H.264",
+       true},
+      {"hevc.mp4", {"-c:v", "libx265", "-preset", "ultrafast", "-tag:v", "hvc1"}, "HEVC", true},
+      {"vp9.webm", {"-c:v", "libvpx-vp9", "-deadline", "realtime", "-b:v", "200k"}, "VP9", false},
+      {"h264.mkv", {"-c:v", "libx264", "-preset", "ultrafast"}, "H.264", false},
+      {"frame.png", {"-frames:v", "1", "-update", "1"}, "PNG", false},
+      {"frame.jpg", {"-frames:v", "1", "-update", "1"}, "JPEG", false},
+      {"frame.webp", {"-frames:v", "1", "-c:v", "libwebp"}, "WEBP", false},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> args = {"-f", "lavfi", "-i",
+                                     "testsrc=size=320x180:rate=25:duration=2"};
+    args.insert(args.end(), c.encode.begin(), c.encode.end());
+    args.push_back((dir / c.name).string());
+    ASSERT_TRUE(testing::run_ffmpeg(args));
+    const auto probe = sniff_media(dir / c.name);
+    ASSERT_TRUE(probe.has_value()) << probe.error();
+    EXPECT_EQ(probe->codec.value_or(""), c.codec);
+    EXPECT_EQ(probe->width, 320u);
+    EXPECT_EQ(probe->height, 180u);
+    if (c.has_duration) {
+      ASSERT_TRUE(probe->durationMs.has_value());
+      EXPECT_NEAR(static_cast<double>(*probe->durationMs), 2000.0, 100.0);
+    }
+  }
 }
 
 TEST(MediaSniffFile, SeeksOverALargeMdatToTheMoov) {
