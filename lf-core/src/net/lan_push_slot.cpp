@@ -39,10 +39,11 @@ void LanPushSlot::retire(std::unique_ptr<LanPushServer> server) {
   {
     const std::lock_guard lock(mutex_);
     if (server) finishing_.push_back(std::move(server));
-    const auto ended = std::ranges::partition(
-        finishing_, [](const std::unique_ptr<LanPushServer>& s) { return !s->finished(); });
-    done.assign(std::make_move_iterator(ended.begin()), std::make_move_iterator(ended.end()));
-    finishing_.erase(ended.begin(), ended.end());
+    const auto ended =
+        std::partition(finishing_.begin(), finishing_.end(),
+                       [](const std::unique_ptr<LanPushServer>& s) { return !s->finished(); });
+    done.assign(std::make_move_iterator(ended), std::make_move_iterator(finishing_.end()));
+    finishing_.erase(ended, finishing_.end());
   }
   // `done` goes here, outside the lock; its servers have nothing left to wait for.
 }
