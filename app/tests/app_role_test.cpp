@@ -1,4 +1,4 @@
-#include "app_role.h"
+#include "startup/app_role.h"
 
 #include <string>
 #include <vector>

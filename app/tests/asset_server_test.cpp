@@ -1,4 +1,4 @@
-#include "asset_server.h"
+#include "assets/asset_server.h"
 
 #include <gtest/gtest.h>
 

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "async_runtime.h"
-#include "command_table.h"
-#include "crash_reporter.h"
-#include "dispatcher.h"
+#include "ipc/async_runtime.h"
+#include "ipc/command_table.h"
+#include "ipc/dispatcher.h"
+#include "startup/crash_reporter.h"
 #include "support/test_app.h"
 
 namespace lf {

@@ -1,4 +1,4 @@
-#include "async_runtime.h"
+#include "ipc/async_runtime.h"
 
 #include <gtest/gtest.h>
 

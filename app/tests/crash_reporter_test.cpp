@@ -1,4 +1,4 @@
-#include "crash_reporter.h"
+#include "startup/crash_reporter.h"
 
 #include <stdlib.h>
 
@@ -18,8 +18,8 @@
 #include <gtest/gtest.h>
 
 #include "json/codec.h"
+#include "startup/thread_name.h"
 #include "support/temp_dir.h"
-#include "thread_name.h"
 
 namespace lf {
 namespace {

@@ -1,4 +1,4 @@
-#include "dispatcher.h"
+#include "ipc/dispatcher.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "async_runtime.h"
 #include "commands/command_reply.h"
+#include "ipc/async_runtime.h"
 #include "support/test_app.h"
 
 namespace lf {

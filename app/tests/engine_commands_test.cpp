@@ -1,5 +1,5 @@
 #include "commands/engine_commands.h"
-#include "engine_monitors.h"
+#include "playback/engine_monitors.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine_monitors.h"
+#include "playback/engine_monitors.h"
 
 #include <vector>
 

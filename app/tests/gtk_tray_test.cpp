@@ -18,8 +18,8 @@
 #include <utility>
 #include <vector>
 
+#include "desktop/tray_menu.h"
 #include "support/probe_servers.h"
-#include "tray_menu.h"
 
 namespace lf::platform::gtk {
 namespace {

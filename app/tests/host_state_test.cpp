@@ -1,4 +1,4 @@
-#include "host_state.h"
+#include "playback/host_state.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@ TEST(HostState, StartsUnpausedWithTheInitialSnapshot) {
   EXPECT_TRUE(state.sent_surface_json.empty());
   EXPECT_EQ(state.rotation_step, 0u);
   EXPECT_EQ(state.random_counter, 1u);
-  EXPECT_EQ(state.power, PowerState{});
+  EXPECT_EQ(state.power, PowerReadings{});
   EXPECT_FALSE(state.power.battery_percent);
 
   std::string text;

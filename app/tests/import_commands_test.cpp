@@ -6,7 +6,7 @@
 #include <regex>
 #include <string>
 
-#include "async_runtime.h"
+#include "ipc/async_runtime.h"
 #include "support/media_clips.h"
 #include "support/test_app.h"
 

@@ -1,4 +1,4 @@
-#include "ipc_worker.h"
+#include "ipc/ipc_worker.h"
 
 #include <atomic>
 #include <chrono>

@@ -1,4 +1,4 @@
-#include "library_actions.h"
+#include "playback/library_actions.h"
 
 #include <gtest/gtest.h>
 

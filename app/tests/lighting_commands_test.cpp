@@ -5,10 +5,10 @@
 #include <memory>
 #include <string>
 
-#include "async_runtime.h"
-#include "command_table.h"
-#include "dispatcher.h"
 #include "engine/accent_color.h"
+#include "ipc/async_runtime.h"
+#include "ipc/command_table.h"
+#include "ipc/dispatcher.h"
 #include "json/codec.h"
 #include "support/loopback_peer.h"
 #include "support/test_app.h"

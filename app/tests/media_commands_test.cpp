@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "async_runtime.h"
+#include "ipc/async_runtime.h"
 #include "support/library_items.h"
 #include "support/test_app.h"
 

@@ -1,4 +1,4 @@
-#include "origin_policy.h"
+#include "platform/origin_policy.h"
 
 #include <optional>
 #include <string>

@@ -9,9 +9,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "async_runtime.h"
-#include "command_table.h"
-#include "dispatcher.h"
+#include "ipc/async_runtime.h"
+#include "ipc/command_table.h"
+#include "ipc/dispatcher.h"
 #include "library/package_writer.h"
 #include "support/test_app.h"
 

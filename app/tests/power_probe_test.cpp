@@ -172,17 +172,17 @@ TEST(HeadlessPowerProbe, GivesOnlyWhatWasAskedFor) {
                                       .low_power_mode = true,
                                       .battery_percent = 42,
                                       .main_display_captured = true});
-  EXPECT_EQ(probe.probe(false, false), PowerState{});
-  PowerState captured;
+  EXPECT_EQ(probe.probe(false, false), PowerReadings{});
+  PowerReadings captured;
   captured.main_display_captured = true;
   EXPECT_EQ(probe.probe(false, true), captured);
   EXPECT_EQ(probe.probe(true, false),
-            (PowerState{.on_battery = true, .low_power_mode = true, .battery_percent = 42}));
+            (PowerReadings{.on_battery = true, .low_power_mode = true, .battery_percent = 42}));
   EXPECT_EQ(probe.power_probes(), 1);
   EXPECT_EQ(probe.display_probes(), 1);
 
   probe.set({.on_battery = false, .low_power_mode = true, .battery_percent = 100});
-  EXPECT_EQ(probe.probe(true, true), (PowerState{.battery_percent = 100}))
+  EXPECT_EQ(probe.probe(true, true), (PowerReadings{.battery_percent = 100}))
       << "low-power mode is only read on battery";
 }
 
@@ -287,19 +287,19 @@ TEST_F(LinuxPowerProbeTest, ReadsLowPowerModeOnlyOnBattery) {
   FakeProfileDaemon daemon(address(), {"net.hadess.PowerProfiles"}, "power-saver");
   auto on_battery = make_probe({mains("0"), battery("BAT0", "Discharging", "85")});
   EXPECT_EQ(on_battery.probe(true, true),
-            (PowerState{.on_battery = true, .low_power_mode = true, .battery_percent = 85}));
+            (PowerReadings{.on_battery = true, .low_power_mode = true, .battery_percent = 85}));
   EXPECT_EQ(daemon.reads(), 1);
 
   auto on_mains = make_probe({mains("1"), battery("BAT0", "Charging", "100")});
-  EXPECT_EQ(on_mains.probe(true, false), (PowerState{.battery_percent = 100}));
+  EXPECT_EQ(on_mains.probe(true, false), (PowerReadings{.battery_percent = 100}));
   EXPECT_EQ(daemon.reads(), 1) << "not asked while on mains";
 }
 
 TEST_F(LinuxPowerProbeTest, WhatIsNotAskedForStaysUnset) {
   FakeProfileDaemon daemon(address(), {"net.hadess.PowerProfiles"}, "power-saver");
   auto probe = make_probe({battery("BAT0", "Discharging", "15")});
-  EXPECT_EQ(probe.probe(false, false), PowerState{});
-  EXPECT_EQ(probe.probe(false, true), PowerState{}) << "no display: not captured";
+  EXPECT_EQ(probe.probe(false, false), PowerReadings{});
+  EXPECT_EQ(probe.probe(false, true), PowerReadings{}) << "no display: not captured";
   EXPECT_EQ(daemon.reads(), 0);
 }
 

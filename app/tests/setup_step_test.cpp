@@ -1,4 +1,4 @@
-#include "setup_step.h"
+#include "startup/setup_step.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "desktop/tray_menu.h"
 #include "store/folders.h"
 #include "support/test_app.h"
-#include "tray_menu.h"
 
 namespace lf {
 namespace {

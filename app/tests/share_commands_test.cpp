@@ -9,9 +9,9 @@
 #include <string>
 #include <utility>
 
-#include "async_runtime.h"
-#include "command_table.h"
-#include "dispatcher.h"
+#include "ipc/async_runtime.h"
+#include "ipc/command_table.h"
+#include "ipc/dispatcher.h"
 #include "net/lan_push_slot.h"
 #include "support/loopback_client.h"
 #include "support/test_app.h"

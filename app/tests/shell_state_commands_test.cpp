@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-#include "autostart.h"
+#include "desktop/autostart.h"
 #include "store/folders.h"
 #include "support/test_app.h"
 

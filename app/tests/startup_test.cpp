@@ -1,4 +1,4 @@
-#include "startup.h"
+#include "startup/startup.h"
 
 #include <pthread.h>
 #include <unistd.h>
@@ -15,7 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/headless/headless_platform.h"
-#include "single_instance.h"
+#include "startup/single_instance.h"
 #include "support/temp_dir.h"
 
 namespace lf {

@@ -1,4 +1,4 @@
-#include "system_watcher.h"
+#include "playback/system_watcher.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +46,7 @@ class FakeWatcher {
     };
     ports_.probe = [this](bool power, bool display) {
       calls.push_back({power, display});
-      PowerState result;
+      PowerReadings result;
       if (power) {
         result.on_battery = readings.on_battery;
         result.low_power_mode = readings.low_power_mode;
@@ -89,7 +89,7 @@ class FakeWatcher {
   };
   std::vector<ProbeCall> calls;
   int loads = 0;
-  PowerState readings;
+  PowerReadings readings;
   UnixHostState host;
 
  private:
@@ -252,7 +252,7 @@ TEST(SystemWatcher, TurningThePowerPolicyOffResetsTheReadings) {
   w.save(quiet_config(), FileStamp{300, 0, 10});
   const WatcherPass pass = w.pass();
   ASSERT_TRUE(pass.new_readings.has_value());
-  EXPECT_EQ(*pass.new_readings, PowerState{});
+  EXPECT_EQ(*pass.new_readings, PowerReadings{});
   EXPECT_TRUE(pass.refresh);
   EXPECT_EQ(w.calls.size(), 1u) << "no probe once nothing asks";
 }

@@ -1,4 +1,4 @@
-#include "tray_menu.h"
+#include "desktop/tray_menu.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "wallpaper_engine.h"
+#include "playback/wallpaper_engine.h"
 
 #include <memory>
 #include <string>

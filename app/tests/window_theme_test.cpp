@@ -1,4 +1,4 @@
-#include "window_theme.h"
+#include "desktop/window_theme.h"
 
 #include <gtest/gtest.h>
 

@@ -19,7 +19,7 @@
 #include <set>
 #include <thread>
 
-#include "store/atomic_file.h"
+#include "util/file_io.h"
 
 namespace lf {
 namespace {

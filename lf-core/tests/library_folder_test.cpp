@@ -1,4 +1,4 @@
-#include "store/library_folder.h"
+#include "library/library_folder.h"
 
 #include <gtest/gtest.h>
 

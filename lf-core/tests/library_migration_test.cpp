@@ -1,4 +1,4 @@
-#include "store/library_migration.h"
+#include "library/library_migration.h"
 
 #include <gtest/gtest.h>
 

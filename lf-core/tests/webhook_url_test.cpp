@@ -1,4 +1,4 @@
-#include "lighting/webhook_url.h"
+#include "net/webhook_url.h"
 
 #include <gtest/gtest.h>
 

@@ -5,12 +5,12 @@
 #include <string>
 #include <utility>
 
-#include "async_runtime.h"
 #include "commands/command_reply.h"
 #include "engine/accent_color.h"
-#include "host_state.h"
+#include "ipc/async_runtime.h"
+#include "library/library_folder.h"
 #include "library/package_writer.h"
-#include "store/library_folder.h"
+#include "playback/host_state.h"
 
 namespace lf {
 

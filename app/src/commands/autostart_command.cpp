@@ -1,7 +1,7 @@
 #include "commands/autostart_command.h"
 
-#include "autostart.h"
 #include "commands/command_reply.h"
+#include "desktop/autostart.h"
 
 namespace lf {
 

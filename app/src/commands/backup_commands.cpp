@@ -5,7 +5,7 @@
 #include <string>
 
 #include "commands/command_reply.h"
-#include "host_state.h"
+#include "playback/host_state.h"
 #include "store/config_backup.h"
 #include "util/time_text.h"
 

@@ -6,13 +6,14 @@
 #include <utility>
 
 #include "commands/command_reply.h"
-#include "host_state.h"
+#include "desktop/window_theme.h"
+#include "library/builtin_packages.h"
 #include "model/app_rule_normalization.h"
-#include "store/atomic_file.h"
+#include "playback/host_state.h"
 #include "store/builtin_catalog.h"
 #include "store/folders.h"
 #include "util/base64.h"
-#include "window_theme.h"
+#include "util/file_io.h"
 
 namespace lf {
 

@@ -1,8 +1,8 @@
 #include "commands/crash_log_commands.h"
 
 #include "commands/command_reply.h"
-#include "crash_reporter.h"
 #include "json/codec.h"
+#include "startup/crash_reporter.h"
 #include "store/folders.h"
 
 namespace lf {

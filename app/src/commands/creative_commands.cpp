@@ -7,11 +7,11 @@
 #include "commands/config_commands.h"
 #include "commands/library_commands.h"
 #include "engine/library_steps.h"
-#include "host_state.h"
 #include "library/package_writer.h"
-#include "store/atomic_file.h"
+#include "playback/host_state.h"
 #include "store/folders.h"
 #include "util/base64.h"
+#include "util/file_io.h"
 #include "util/time_text.h"
 #include "util/unicode_text.h"
 

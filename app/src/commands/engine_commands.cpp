@@ -7,13 +7,13 @@
 #include <utility>
 
 #include "commands/command_reply.h"
+#include "desktop/tray_menu.h"
 #include "engine/engine_status.h"
-#include "engine_monitors.h"
-#include "host_state.h"
 #include "json/codec.h"
-#include "library_actions.h"
+#include "playback/engine_monitors.h"
+#include "playback/host_state.h"
+#include "playback/library_actions.h"
 #include "store/folders.h"
-#include "tray_menu.h"
 
 namespace lf {
 

@@ -9,7 +9,7 @@
 #include <set>
 #include <utility>
 
-#include "host_state.h"
+#include "playback/host_state.h"
 #include "store/folders.h"
 #include "util/base64.h"
 #include "util/os_error.h"

@@ -7,8 +7,8 @@
 #include "engine/scheduler.h"
 #include "engine/solar.h"
 #include "engine/surface_state.h"
-#include "host_state.h"
 #include "json/codec.h"
+#include "playback/host_state.h"
 
 namespace lf {
 

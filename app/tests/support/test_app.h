@@ -16,14 +16,14 @@
 
 #include "app_handle.h"
 #include "commands/command_environment.h"
-#include "dispatcher.h"
-#include "host_state.h"
+#include "ipc/dispatcher.h"
 #include "platform/headless/headless_main_loop.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/headless_window_system.h"
 #include "platform/platform.h"
+#include "playback/host_state.h"
+#include "playback/surface_engine.h"
 #include "support/temp_dir.h"
-#include "surface_engine.h"
 
 namespace lf::testing {
 

@@ -4,8 +4,8 @@
 #include <string_view>
 #include <system_error>
 
-#include "store/atomic_file.h"
 #include "util/base64.h"
+#include "util/file_io.h"
 #include "util/unicode_text.h"
 
 namespace lf {

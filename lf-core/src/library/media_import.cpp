@@ -7,6 +7,7 @@
 #include <system_error>
 #include <utility>
 
+#include "library/builtin_packages.h"
 #include "library/library_health.h"
 #include "library/media_sniff.h"
 #include "library/package_reader.h"

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "json/codec.h"
-#include "lighting/webhook_url.h"
+#include "net/webhook_url.h"
 
 namespace lf {
 

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "lighting/chroma_client.h"
-#include "lighting/http_request.h"
 #include "model/config.h"
 #include "model/settings.h"
+#include "net/http_request.h"
 #include "util/expected.h"
 
 namespace lf {

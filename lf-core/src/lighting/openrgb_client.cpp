@@ -4,7 +4,7 @@
 #include <array>
 #include <vector>
 
-#include "lighting/tcp_connection.h"
+#include "net/tcp_connection.h"
 
 namespace lf {
 

@@ -2,7 +2,7 @@
 
 #include "json/codec.h"
 #include "lighting/led_color.h"
-#include "lighting/webhook_url.h"
+#include "net/webhook_url.h"
 
 namespace lf {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/accent_color.h"
-#include "lighting/http_request.h"
+#include "net/http_request.h"
 #include "util/expected.h"
 
 namespace lf {

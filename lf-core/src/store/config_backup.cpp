@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "json/codec.h"
-#include "store/atomic_file.h"
+#include "util/file_io.h"
 
 namespace lf {
 

@@ -11,8 +11,8 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "store/atomic_file.h"
 #include "store/folders.h"
+#include "util/file_io.h"
 #include "util/os_error.h"
 
 namespace lf {

@@ -206,13 +206,6 @@ fs::path app_data_dir(const FolderEnvironment& env) {
   return fs::path(*home) / ".local" / "share" / kAppFolder;
 }
 
-IoStatus create_dir_all(const fs::path& dir) {
-  std::error_code ec;
-  fs::create_directories(dir, ec);
-  if (ec) return unexpected(ec);
-  return {};
-}
-
 IoStatus ensure_data_dirs() {
   return ensure_data_dirs(FolderEnvironment::of_process());
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "util/expected.h"
+#include "util/file_io.h"
 
 namespace lf {
 
@@ -29,7 +30,7 @@ struct FolderEnvironment {
   static FolderEnvironment of_process();
 };
 
-using IoStatus = Expected<void, std::error_code>;
+using IoStatus = IoResult;
 
 struct DefaultWallpaperDir {
   std::filesystem::path path;
@@ -69,10 +70,6 @@ std::filesystem::path resolve_wallpaper_dir(const std::optional<std::string>& se
 
 // Creates the library root and its sub-folders in order; stops at the first failure.
 IoStatus ensure_library_dirs(const std::filesystem::path& root);
-
-// Creates a folder with its missing parents (mode 0777 less the umask); an existing folder is
-// no error.
-IoStatus create_dir_all(const std::filesystem::path& dir);
 
 // The sub-folders of the library root, in creation order.
 const std::vector<std::string_view>& library_sub_dirs();

@@ -1,0 +1,62 @@
+#include "platform/origin_policy.h"
+
+#include <array>
+#include <cctype>
+
+#include <openssl/crypto.h>
+#include <openssl/rand.h>
+
+#include "util/hex.h"
+
+namespace lf {
+namespace {
+
+bool same_secret(std::string_view given, std::string_view expected) {
+  return given.size() == expected.size() && !expected.empty() &&
+         CRYPTO_memcmp(given.data(), expected.data(), expected.size()) == 0;
+}
+
+std::string lower_ascii(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+}  // namespace
+
+std::string make_launch_secret() {
+  std::array<unsigned char, 16> bytes{};
+  if (RAND_bytes(bytes.data(), static_cast<int>(bytes.size())) != 1) {
+    // Without randomness no page could be trusted; this is not a state to run in.
+    OPENSSL_die("RAND_bytes failed", __FILE__, __LINE__);
+  }
+  std::string hex;
+  for (unsigned char b : bytes) {
+    hex.push_back(lower_hex_digit(b >> 4));
+    hex.push_back(lower_hex_digit(b));
+  }
+  return hex;
+}
+
+IpcAccess ipc_access(std::string_view method, std::optional<std::string_view> origin,
+                     std::optional<std::string_view> secret, std::string_view launch_secret) {
+  if (method != "POST") return IpcAccess::Forbidden;
+  if (!origin || *origin != kAppOrigin) return IpcAccess::Forbidden;
+  if (!secret || !same_secret(*secret, launch_secret)) return IpcAccess::Forbidden;
+  return IpcAccess::Allowed;
+}
+
+std::optional<std::string> asset_allow_origin(std::optional<std::string_view> origin) {
+  if (origin && *origin == kAppOrigin) return std::string(kAppOrigin);
+  return std::nullopt;
+}
+
+bool is_external_link(std::string_view url) {
+  const auto colon = url.find(':');
+  if (colon == std::string_view::npos) return false;
+  const std::string scheme = lower_ascii(url.substr(0, colon));
+  return scheme == "http" || scheme == "https" || scheme == "mailto" || scheme == "tel";
+}
+
+}  // namespace lf

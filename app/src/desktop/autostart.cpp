@@ -1,0 +1,183 @@
+#include "desktop/autostart.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <system_error>
+#include <vector>
+
+#include "util/utf8.h"
+
+namespace lf {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string env_text(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
+std::string passwd_home() {
+  long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+  std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
+  struct passwd entry {};
+  struct passwd* found = nullptr;
+  while (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == ERANGE) {
+    buffer.resize(buffer.size() * 2);
+  }
+  if (found == nullptr || found->pw_dir == nullptr) return {};
+  return found->pw_dir;
+}
+
+std::string errno_text(int error) {
+  return std::error_code(error, std::system_category()).message();
+}
+
+// An ordinary create-or-truncate write, so the error can be told in the system's words.
+Expected<void, std::string> write_plain_file(const fs::path& path, std::string_view text) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return unexpected(errno_text(errno));
+  while (!text.empty()) {
+    const ssize_t written = ::write(fd, text.data(), text.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0) {
+      const int error = errno;
+      ::close(fd);
+      return unexpected(errno_text(error));
+    }
+    text.remove_prefix(static_cast<std::size_t>(written));
+  }
+  if (::close(fd) != 0) return unexpected(errno_text(errno));
+  return {};
+}
+
+// One argument of an Exec value in double quotes, "%" doubled so it is no field code.
+std::string quote_exec_argument(std::string_view argument) {
+  std::string out = "\"";
+  for (const char c : argument) {
+    if (c == '"' || c == '`' || c == '$' || c == '\\') out += '\\';
+    if (c == '%') out += '%';
+    out += c;
+  }
+  out += '"';
+  return out;
+}
+
+// The escapes of a key file's string value.
+std::string escape_key_file_value(std::string_view value) {
+  std::string out;
+  for (const char c : value) {
+    switch (c) {
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
+
+Expected<void, std::string> install_entry(const fs::path& entry_path,
+                                          const AutostartOptions& options) {
+  std::error_code ec;
+  fs::create_directories(entry_path.parent_path(), ec);
+  if (ec) return unexpected(ec.message());
+  auto executable = options.executable_path();
+  if (!executable) return unexpected(std::move(executable).error());
+  if (auto written = write_plain_file(entry_path, autostart_entry_text(*executable)); !written) {
+    return unexpected("写入开机自启配置失败: " + written.error());
+  }
+  return {};
+}
+
+void remove_entry(const fs::path& entry_path) {
+  if (autostart_installed(entry_path)) ::unlink(entry_path.c_str());  // a failure is ignored
+}
+
+}  // namespace
+
+HomeEnvironment HomeEnvironment::of_process() {
+  return HomeEnvironment{.xdg_config_home = env_text("XDG_CONFIG_HOME"),
+                         .home = env_text("HOME"),
+                         .account_home = passwd_home()};
+}
+
+std::optional<fs::path> autostart_entry_path(const HomeEnvironment& environment) {
+  fs::path config_home;
+  if (fs::path xdg = environment.xdg_config_home; xdg.is_absolute()) {
+    config_home = xdg;
+  } else if (!environment.home.empty()) {
+    config_home = fs::path(environment.home) / ".config";
+  } else if (!environment.account_home.empty()) {
+    config_home = fs::path(environment.account_home) / ".config";
+  } else {
+    return std::nullopt;
+  }
+  return config_home / "autostart" / kAutostartEntryName;
+}
+
+std::optional<fs::path> autostart_entry_path() {
+  return autostart_entry_path(HomeEnvironment::of_process());
+}
+
+bool autostart_installed(const std::optional<fs::path>& entry_path) {
+  if (!entry_path) return false;
+  std::error_code ec;
+  return fs::exists(fs::status(*entry_path, ec)) && !ec;
+}
+
+bool autostart_installed() {
+  return autostart_installed(autostart_entry_path());
+}
+
+std::string desktop_exec_argument(std::string_view path) {
+  // Readers undo the key file's escapes first, then the field codes, then the quoting.
+  return escape_key_file_value(quote_exec_argument(to_valid_utf8(path)));
+}
+
+std::string autostart_entry_text(const fs::path& executable) {
+  return "[Desktop Entry]\n"
+         "Type=Application\n"
+         "Name=Lumiframe\n"
+         "Exec=" +
+         desktop_exec_argument(executable.native()) +
+         " --engine\n"
+         "NoDisplay=true\n"
+         "X-GNOME-Autostart-enabled=true\n";
+}
+
+Expected<fs::path, std::string> running_executable_path() {
+  std::error_code ec;
+  fs::path path = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) return unexpected(ec.message());
+  return path;
+}
+
+Expected<void, std::string> set_autostart(bool enabled, const AutostartOptions& options) {
+  if (!options.entry_path) return unexpected(std::string("无法定位用户目录"));
+  if (enabled) {
+    LF_TRY(install_entry(*options.entry_path, options));
+  } else {
+    remove_entry(*options.entry_path);
+  }
+  if (auto recorded = options.record_setting(enabled); !recorded) {
+    return unexpected("保存自启配置失败: " + recorded.error());
+  }
+  return {};
+}
+
+}  // namespace lf

@@ -1,0 +1,142 @@
+#include "util/file_io.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <thread>
+
+#include "util/os_error.h"
+#include "util/utf8.h"
+
+namespace lf {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kRenameRetries = 7;
+constexpr auto kRenameRetryDelay = std::chrono::milliseconds(20);
+constexpr int kReadAttempts = 5;
+constexpr auto kReadRetryDelay = std::chrono::milliseconds(15);
+
+bool is_permission_denied(const std::error_code& ec) {
+  return ec == std::errc::permission_denied || ec == std::errc::operation_not_permitted;
+}
+
+std::atomic<std::uint64_t>& temp_sequence() {
+  static std::atomic<std::uint64_t> next{1};
+  return next;
+}
+
+std::error_code write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return last_os_error();
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return {};
+}
+
+std::error_code os_rename(const fs::path& from, const fs::path& to) {
+  if (::rename(from.c_str(), to.c_str()) != 0) return last_os_error();
+  return {};
+}
+
+}  // namespace
+
+IoResult create_dir_all(const fs::path& dir) {
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  if (ec) return unexpected(ec);
+  return {};
+}
+
+fs::path temp_path_for(const fs::path& target) {
+  const std::uint64_t n = temp_sequence().fetch_add(1);
+  std::string name = target.native();
+  name += "." + std::to_string(::getpid()) + "." + std::to_string(n) + ".tmp";
+  return fs::path(std::move(name));
+}
+
+IoResult write_new_synced_file(const fs::path& path, std::string_view bytes) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return unexpected(last_os_error());
+  std::error_code ec = write_all(fd, bytes);
+  if (!ec && ::fsync(fd) != 0) ec = last_os_error();
+  if (::close(fd) != 0 && !ec) ec = last_os_error();
+  if (ec) {
+    ::unlink(path.c_str());
+    return unexpected(ec);
+  }
+  return {};
+}
+
+IoResult write_atomic(const fs::path& target, std::string_view bytes) {
+  if (target.has_parent_path()) LF_TRY(create_dir_all(target.parent_path()));
+  return replace_file_atomic(target, bytes);
+}
+
+IoResult replace_file_atomic(const fs::path& target, std::string_view bytes) {
+  const fs::path temp = temp_path_for(target);
+  LF_TRY(write_new_synced_file(temp, bytes));
+  if (auto renamed = rename_with_retry(temp, target); !renamed) {
+    ::unlink(temp.c_str());
+    return renamed;
+  }
+  return {};
+}
+
+IoResult rename_with_retry(const fs::path& from, const fs::path& to) {
+  return rename_with_retry(from, to, os_rename);
+}
+
+IoResult rename_with_retry(const fs::path& from, const fs::path& to, const RenameFn& rename) {
+  for (int retries = 0;; ++retries) {
+    const std::error_code ec = rename(from, to);
+    if (!ec) return {};
+    if (!is_permission_denied(ec) || retries >= kRenameRetries) return unexpected(ec);
+    std::this_thread::sleep_for(kRenameRetryDelay);
+  }
+}
+
+Expected<std::string, std::error_code> read_text_once(const fs::path& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return unexpected(last_os_error());
+  std::string text;
+  char buffer[65536];
+  std::error_code ec;
+  while (true) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ec = last_os_error();
+      break;
+    }
+    if (n == 0) break;
+    text.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  if (ec) return unexpected(ec);
+  if (!is_valid_utf8(text))
+    return unexpected(std::make_error_code(std::errc::illegal_byte_sequence));
+  return text;
+}
+
+Expected<std::string, std::error_code> read_text_with_retry(const fs::path& path) {
+  for (int attempt = 1;; ++attempt) {
+    auto text = read_text_once(path);
+    if (text || !is_permission_denied(text.error()) || attempt >= kReadAttempts) return text;
+    std::this_thread::sleep_for(kReadRetryDelay);
+  }
+}
+
+}  // namespace lf
