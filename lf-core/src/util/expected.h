@@ -19,7 +19,7 @@ Unexpected<std::decay_t<E>> unexpected(E&& error) {
 }
 
 template <class T, class E>
-class Expected {
+class [[nodiscard]] Expected {
  public:
   using value_type = T;
   using error_type = E;
@@ -53,7 +53,7 @@ class Expected {
 };
 
 template <class E>
-class Expected<void, E> {
+class [[nodiscard]] Expected<void, E> {
  public:
   Expected() = default;
   template <class G>
