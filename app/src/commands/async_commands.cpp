@@ -1,7 +1,5 @@
 #include "commands/async_commands.h"
 
-#include <algorithm>
-#include <array>
 #include <string>
 #include <utility>
 
@@ -15,35 +13,6 @@
 namespace lf {
 
 namespace {
-
-constexpr std::array<AsyncJoinText, 24> kJoinTexts{{
-    {"check_for_update", "检查更新线程异常: {}"},
-    {"check_library_health", "{}"},
-    {"delete_oxta_account", "注销线程异常: {}"},
-    {"download_and_verify_update", "更新下载线程异常: {}"},
-    {"export_lfp", "导出壁纸包线程异常: {}"},
-    {"extract_wallpaper_accent_color", "提取主色线程异常: {}"},
-    {"fetch_online_catalog", "获取云端精选库线程异常: {}"},
-    {"get_wallpaper_storage_info", "读取壁纸存储信息失败: {}"},
-    {"import_files", "导入壁纸线程异常: {}"},
-    {"import_lfp", "导入壁纸包线程异常: {}"},
-    {"list_my_feedbacks", "反馈查询线程异常: {}"},
-    {"list_running_apps", std::nullopt},
-    {"login_oxta_account", "登录线程异常: {}"},
-    {"mark_feedback_read", "标记已读线程异常: {}"},
-    {"media_now_playing", std::nullopt},
-    {"register_oxta_account", "注册线程异常: {}"},
-    {"scan_wallpaper_dir", "扫描壁纸目录线程异常: {}"},
-    {"send_optin_telemetry", std::nullopt},
-    {"set_wallpaper_dir", "切换壁纸目录线程异常: {}"},
-    {"start_lan_push", "启动局域网推送异常: {}"},
-    {"submit_app_feedback", "反馈提交线程异常: {}"},
-    {"sync_lockscreen_wallpaper", "同步锁屏线程异常: {}"},
-    {"test_led_sync", "灯效测试线程异常: {}"},
-    {"transcode_variant", "转码线程异常: {}"},
-}};
-
-static_assert(std::ranges::is_sorted(kJoinTexts, {}, &AsyncJoinText::command));
 
 // The library work on the command environment's folders and store.
 LibraryFolderContext library_context(const CommandEnvironment& env) {
@@ -59,16 +28,6 @@ auto value_or_empty(const CommandContext& ctx, Work work) {
 }
 
 }  // namespace
-
-std::span<const AsyncJoinText> async_join_texts() {
-  return kJoinTexts;
-}
-
-std::optional<std::string_view> async_join_text(std::string_view command) {
-  const auto* entry = std::ranges::lower_bound(kJoinTexts, command, {}, &AsyncJoinText::command);
-  if (entry == kJoinTexts.end() || entry->command != command) return std::nullopt;
-  return entry->text;
-}
 
 std::vector<RunningApp> list_running_apps_blocking() {
   return {};
