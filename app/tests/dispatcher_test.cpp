@@ -198,6 +198,107 @@ TEST(Dispatcher, ArgumentErrorsAnswerWithTheirTextAndRunNothing) {
   }
 }
 
+// Commands that read several arguments as one record, each mode through the real dispatch
+// path: the first argument in the command's order that cannot be read names the error, and
+// nothing of the command runs.
+TEST(Dispatcher, MultiArgumentErrorsNameTheFirstArgumentThatFails) {
+  struct Case {
+    const char* command;
+    nlohmann::json payload;
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {"engine_pause", {{"minutes", "x"}}, "command engine_pause missing required key paused"},
+      {"engine_pause",
+       {{"paused", true}, {"minutes", 1.5}},
+       "invalid args `minutes` for command `engine_pause`: invalid type: floating point `1.5`, "
+       "expected u32"},
+      {"save_thumbnail_base64",
+       {{"wallpaperId", 1}, {"dataUrl", nullptr}},
+       "invalid args `wallpaperId` for command `save_thumbnail_base64`: invalid type: integer "
+       "`1`, expected a string"},
+      {"save_creative_wallpaper",
+       {{"id", nullptr}, {"title", "t"}, {"kind", "nope"}, {"tags", 5}},
+       "invalid args `kind` for command `save_creative_wallpaper`: unknown variant `nope`, "
+       "expected one of `video`, `image`, `shader`, `scene`, `web`"},
+      {"save_creative_wallpaper",
+       {{"title", "t"}, {"kind", "shader"}},
+       "command save_creative_wallpaper missing required key tags"},
+      {"update_taskbar_appearance",
+       {{"style", "acrylic"}, {"color", 5}, {"opacity", "x"}},
+       "invalid args `color` for command `update_taskbar_appearance`: invalid type: integer `5`, "
+       "expected a string"},
+      {"update_taskbar_appearance",
+       {{"style", "acrylic"}, {"color", "#fff"}},
+       "command update_taskbar_appearance missing required key opacity"},
+      {"import_web_url",
+       {{"url", nullptr}, {"title", 1}},
+       "invalid args `url` for command `import_web_url`: invalid type: null, expected a string"},
+      {"save_snapshot_png", nlohmann::json::array({"data:,", "out.png"}),
+       "command save_snapshot_png missing required key dataUrl"},
+      {"solar_times_today",
+       {{"latitude", "north"}, {"longitude", 2}},
+       "invalid args `latitude` for command `solar_times_today`: invalid type: string \"north\", "
+       "expected f64"},
+      {"transcode_variant",
+       {{"targetHeight", -1}},
+       "command transcode_variant missing required key wallpaperId"},
+      {"transcode_variant",
+       {{"wallpaperId", "w1"}, {"targetHeight", 4294967296ull}},
+       "invalid args `targetHeight` for command `transcode_variant`: invalid value: integer "
+       "`4294967296`, expected u32"},
+      {"export_lfp",
+       {{"wallpaperId", "w1"}, {"outPath", nullptr}},
+       "invalid args `outPath` for command `export_lfp`: invalid type: null, expected a string"},
+      {"set_wallpaper_dir",
+       {{"newDir", true}},
+       "invalid args `newDir` for command `set_wallpaper_dir`: invalid type: boolean `true`, "
+       "expected a string"},
+      {"sync_lockscreen_wallpaper",
+       {{"wallpaperId", nullptr}, {"snapshotDataUrl", 7}},
+       "invalid args `snapshotDataUrl` for command `sync_lockscreen_wallpaper`: invalid type: "
+       "integer `7`, expected a string"},
+      {"test_led_sync", {{"hexColor", 5}}, "command test_led_sync missing required key config"},
+      {"test_led_sync",
+       {{"config", {{"port", 70000}}}, {"hexColor", 5}},
+       "invalid args `config` for command `test_led_sync`: invalid value: integer `70000`, "
+       "expected u16"},
+  };
+  for (const Case& c : cases) {
+    TestApp t;
+    AsyncRuntime runtime(1);
+    CommandEnvironment env = t.env;
+    env.async = &runtime;
+    t.app.commands = &env;
+    const auto reply = lf::testing::first_answer(t.app, c.command, c.payload);
+    EXPECT_FALSE(reply.ok) << c.command;
+    EXPECT_EQ(reply.json_text, c.error) << c.command;
+    EXPECT_FALSE(std::filesystem::exists(t.config_path())) << c.command << ": nothing was written";
+    EXPECT_EQ(t.loop.pending(), 0u) << c.command << ": nothing was posted";
+  }
+}
+
+TEST(Dispatcher, ABytesPayloadFailsTheFirstArgumentOfARecord) {
+  for (const auto& [command, key] : {std::pair{"save_snapshot_png", "dataUrl"},
+                                     std::pair{"extract_wallpaper_accent_color", "wallpaperId"}}) {
+    TestApp t;
+    AsyncRuntime runtime(1);
+    CommandEnvironment env = t.env;
+    env.async = &runtime;
+    t.app.commands = &env;
+    auto replies = std::make_shared<Replies>();
+    platform::IpcCall call = make_call(command, nullptr, replies);
+    call.payload = platform::RawPayload{"\x89PNG"};
+    ASSERT_TRUE(invoke_handler(t.app, call));
+    ASSERT_TRUE(replies->wait_for_first());
+    const auto all = replies->all();
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_FALSE(all[0].ok);
+    EXPECT_EQ(all[0].json_text, "command "s + command + " expected a value for key " + key +
+                                    " but the IPC call used a bytes payload");
+  }
+}
+
 TEST(Dispatcher, BytesPayloadIsRefusedWithItsOwnText) {
   TestApp t;
   auto replies = std::make_shared<Replies>();
