@@ -1,5 +1,6 @@
 #include "commands/async_commands.h"
 
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -27,6 +28,40 @@ auto value_or_empty(const CommandContext& ctx, Work work) {
   return value ? std::move(value).value() : std::invoke_result_t<Work>{};
 }
 
+struct WallpaperDirArgs {
+  std::optional<std::string> newDir;
+  bool migrateFiles = false;
+
+  template <class V>
+  static void fields(V& v) {
+    v.field("newDir", &WallpaperDirArgs::newDir);
+    v.field("migrateFiles", &WallpaperDirArgs::migrateFiles);
+  }
+};
+
+struct ExportLfpArgs {
+  std::string wallpaperId;
+  std::string outPath;
+
+  template <class V>
+  static void fields(V& v) {
+    v.field("wallpaperId", &ExportLfpArgs::wallpaperId);
+    v.field("outPath", &ExportLfpArgs::outPath);
+  }
+};
+
+struct AccentColorArgs {
+  std::optional<std::string> wallpaperId;
+  // Read for its errors; nothing is applied to the system's appearance here.
+  std::optional<bool> applySystemAccent;
+
+  template <class V>
+  static void fields(V& v) {
+    v.field("wallpaperId", &AccentColorArgs::wallpaperId);
+    v.field("applySystemAccent", &AccentColorArgs::applySystemAccent);
+  }
+};
+
 }  // namespace
 
 std::vector<RunningApp> list_running_apps_blocking() {
@@ -42,34 +77,28 @@ void get_wallpaper_storage_info_command(const CommandContext& ctx, CommandCall& 
 }
 
 void set_wallpaper_dir_command(const CommandContext& ctx, CommandCall& call) {
-  auto new_dir = call.optional_arg<std::string>("newDir");
-  if (!new_dir) return call.reject(std::move(new_dir).error());
-  auto migrate_files = call.arg<bool>("migrateFiles");
-  if (!migrate_files) return call.reject(std::move(migrate_files).error());
-  auto moved = set_wallpaper_dir_blocking(*new_dir, *migrate_files, library_context(ctx.env));
+  auto args = call.args<WallpaperDirArgs>();
+  if (!args) return call.reject(std::move(args).error());
+  auto moved =
+      set_wallpaper_dir_blocking(args->newDir, args->migrateFiles, library_context(ctx.env));
   if (!moved) return call.reject(std::move(moved).error());
   request_surface_refresh(ctx.app);
   reply_record(call, *moved);
 }
 
 void export_lfp_command(const CommandContext& ctx, CommandCall& call) {
-  auto wallpaper_id = call.arg<std::string>("wallpaperId");
-  if (!wallpaper_id) return call.reject(std::move(wallpaper_id).error());
-  auto out_path = call.arg<std::string>("outPath");
-  if (!out_path) return call.reject(std::move(out_path).error());
+  auto args = call.args<ExportLfpArgs>();
+  if (!args) return call.reject(std::move(args).error());
   const Config config = ctx.env.store.load_config();
-  auto exported = export_library_item(config.wallpapers, *wallpaper_id, *out_path);
+  auto exported = export_library_item(config.wallpapers, args->wallpaperId, args->outPath);
   if (!exported) return call.reject(std::move(exported).error());
   reply_null(call);
 }
 
 void extract_wallpaper_accent_color_command(const CommandContext& ctx, CommandCall& call) {
-  auto wallpaper_id = call.optional_arg<std::string>("wallpaperId");
-  if (!wallpaper_id) return call.reject(std::move(wallpaper_id).error());
-  // Read for its errors; nothing is applied to the system's appearance here.
-  auto apply_system_accent = call.optional_arg<bool>("applySystemAccent");
-  if (!apply_system_accent) return call.reject(std::move(apply_system_accent).error());
-  auto color = wallpaper_accent_color(ctx.env.store.load_config(), *wallpaper_id);
+  auto args = call.args<AccentColorArgs>();
+  if (!args) return call.reject(std::move(args).error());
+  auto color = wallpaper_accent_color(ctx.env.store.load_config(), args->wallpaperId);
   if (!color) return call.reject(std::move(color).error());
   reply_record(call, *color);
 }
