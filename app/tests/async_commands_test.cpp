@@ -111,31 +111,17 @@ TEST(AsyncJoinTexts, HoldEveryLongCommandWithItsText) {
       {"test_led_sync", "灯效测试线程异常: {}"},
       {"transcode_variant", "转码线程异常: {}"},
   };
-  ASSERT_EQ(async_join_texts().size(), expected.size());
-  for (std::size_t i = 0; i < expected.size(); ++i) {
-    const auto& [name, text] = expected[i];
-    EXPECT_EQ(async_join_texts()[i].command, name);
-    const auto found = async_join_text(name);
-    EXPECT_EQ(found.has_value(), text.has_value()) << name;
-    if (found && text) {
-      EXPECT_EQ(*found, *text) << name;
+  std::vector<std::pair<std::string, std::optional<std::string>>> in_table;
+  for (const CommandEntry& entry : command_table()) {
+    if (entry.mode == CommandMode::Asynchronous) {
+      in_table.emplace_back(entry.name, entry.join_text);
+    } else {
+      EXPECT_FALSE(entry.join_text) << entry.name;
     }
   }
-  EXPECT_FALSE(async_join_text("get_config"));
-  EXPECT_FALSE(async_join_text("export_lf"));
-}
-
-TEST(AsyncJoinTexts, EveryAsynchronousEntryCarriesItsText) {
-  int asynchronous = 0;
-  for (const CommandEntry& entry : command_table()) {
-    const bool listed = async_join_texts().end() !=
-                        std::ranges::find(async_join_texts(), entry.name, &AsyncJoinText::command);
-    EXPECT_EQ(entry.mode == CommandMode::Asynchronous, listed) << entry.name;
-    if (entry.mode != CommandMode::Asynchronous) continue;
-    ++asynchronous;
-    EXPECT_EQ(entry.join_text, async_join_text(entry.name).value_or("")) << entry.name;
-  }
-  EXPECT_EQ(asynchronous, 14);
+  EXPECT_EQ(in_table, expected);
+  EXPECT_FALSE(find_command("get_config")->join_text);
+  EXPECT_EQ(find_command("export_lf"), nullptr);
 }
 
 TEST_F(AsyncCommands, AThrowingWorkGetsItsJoinTextAndACrashReport) {
@@ -149,9 +135,8 @@ TEST_F(AsyncCommands, AThrowingWorkGetsItsJoinTextAndACrashReport) {
     finish_tasks();
     const auto all = replies->all();
     ASSERT_EQ(all.size(), 1u);
-    expect_rejected(all[0], std::string(*async_join_text(command))
-                                .replace(std::string(*async_join_text(command)).find("{}"), 2,
-                                         "task panicked: disk on fire"));
+    std::string text(*entry.join_text);
+    expect_rejected(all[0], text.replace(text.find("{}"), 2, "task panicked: disk on fire"));
   }
   const auto logs = list_crash_logs(t.root() / "crashes");
   ASSERT_FALSE(logs.empty());

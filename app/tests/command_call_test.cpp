@@ -80,6 +80,67 @@ TEST(CommandCall, ABytesPayloadFailsRequiredAndOptionalReads) {
   EXPECT_EQ(call.optional_arg<bool>("paused").error(), text);
 }
 
+struct PauseArgs {
+  bool paused = false;
+  std::optional<std::uint32_t> minutes;
+  std::vector<std::string> tags;
+
+  template <class V>
+  static void fields(V& v) {
+    v.field("paused", &PauseArgs::paused);
+    v.field("minutes", &PauseArgs::minutes);
+    v.field("tags", &PauseArgs::tags);
+  }
+};
+
+TEST(CommandCall, ARecordOfArgumentsIsReadInItsFieldOrder) {
+  struct Case {
+    nlohmann::json payload;
+    std::optional<std::uint32_t> minutes;
+    std::string error;  // empty: the read succeeds with paused true and tags ["a"]
+  };
+  const std::vector<Case> cases = {
+      {{{"paused", true}, {"minutes", 5}, {"tags", {"a"}}}, 5, ""},
+      {{{"paused", true}, {"tags", {"a"}}}, std::nullopt, ""},
+      {{{"paused", true}, {"minutes", nullptr}, {"tags", {"a"}}}, std::nullopt, ""},
+      {{{"minutes", "x"}, {"tags", 1}},
+       std::nullopt,
+       "command engine_pause missing required key paused"},
+      {{{"paused", true}, {"minutes", "x"}},
+       std::nullopt,
+       "invalid args `minutes` for command `engine_pause`: invalid type: string \"x\", expected "
+       "u32"},
+      {{{"paused", true}, {"minutes", 1}},
+       std::nullopt,
+       "command engine_pause missing required key tags"},
+      {{{"paused", true}, {"tags", nullptr}},
+       std::nullopt,
+       "invalid args `tags` for command `engine_pause`: invalid type: null, expected a sequence"},
+      {nlohmann::json::array({true, 5, {"a"}}), std::nullopt,
+       "command engine_pause missing required key paused"},
+  };
+  for (const Case& c : cases) {
+    CommandCall call = call_with(c.payload);
+    const auto args = call.args<PauseArgs>();
+    if (!c.error.empty()) {
+      ASSERT_FALSE(args) << c.payload.dump();
+      EXPECT_EQ(args.error(), c.error);
+      continue;
+    }
+    ASSERT_TRUE(args) << c.payload.dump() << ": " << args.error();
+    EXPECT_TRUE(args->paused);
+    EXPECT_EQ(args->minutes, c.minutes);
+    EXPECT_EQ(args->tags, (std::vector<std::string>{"a"}));
+  }
+
+  auto replies = std::make_shared<Replies>();
+  platform::IpcCall ipc = make_call("engine_pause", nullptr, replies);
+  ipc.payload = platform::RawPayload{"raw"};
+  EXPECT_EQ(CommandCall(std::move(ipc)).args<PauseArgs>().error(),
+            "command engine_pause expected a value for key paused but the IPC call used a bytes "
+            "payload");
+}
+
 TEST(CommandCall, OnlyTheFirstAnswerReachesThePage) {
   auto replies = std::make_shared<Replies>();
   CommandCall call = call_with(nlohmann::json::object(), replies);

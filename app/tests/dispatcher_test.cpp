@@ -10,6 +10,7 @@
 
 #include "commands/command_reply.h"
 #include "ipc/async_runtime.h"
+#include "ipc/ipc_worker.h"
 #include "support/test_app.h"
 
 namespace lf {
@@ -45,69 +46,119 @@ TEST(Dispatcher, MatchesNamesExactlyAndLeavesUnknownCallsUntouched) {
   }
 }
 
-TEST(Dispatcher, TableIsSortedAndHoldsOnlyCommandsWithBodies) {
-  std::vector<std::string> names;
-  for (const CommandEntry& entry : command_table()) {
-    names.emplace_back(entry.name);
-    EXPECT_NE(entry.body, nullptr) << entry.name;
-    EXPECT_EQ(find_command(entry.name), &entry);
+TEST(Dispatcher, TableIsSortedAndHoldsEveryCommandOnce) {
+  using enum CommandMode;
+  struct Row {
+    std::string name;
+    CommandMode mode;
+    bool has_body;
+  };
+  const std::vector<Row> expected = {
+      {"app_info", Inline, true},
+      {"apply_wallpaper_profile", Inline, true},
+      {"audio_spectrum", Synchronous, true},
+      {"check_ffmpeg", Synchronous, true},
+      {"check_for_update", Asynchronous, false},
+      {"check_library_health", Asynchronous, true},
+      {"clear_crash_logs", Synchronous, true},
+      {"decoder_caps", Synchronous, true},
+      {"delete_oxta_account", Asynchronous, false},
+      {"download_and_verify_update", Asynchronous, false},
+      {"engine_pause", Inline, true},
+      {"engine_quit", Synchronous, true},
+      {"engine_status", Inline, true},
+      {"ensure_engine", Inline, true},
+      {"export_config_backup", Synchronous, true},
+      {"export_lfp", Asynchronous, true},
+      {"extract_wallpaper_accent_color", Asynchronous, true},
+      {"fetch_online_catalog", Asynchronous, false},
+      {"get_config", Inline, true},
+      {"get_oxta_account", Synchronous, false},
+      {"get_wallpaper_storage_info", Asynchronous, true},
+      {"get_wallpaper_surface", Synchronous, true},
+      {"import_config_backup", Synchronous, true},
+      {"import_files", Asynchronous, true},
+      {"import_lfp", Asynchronous, true},
+      {"import_web_url", Synchronous, true},
+      {"install_gnome_extension", Synchronous, true},
+      {"list_crash_logs", Synchronous, true},
+      {"list_monitors", Inline, true},
+      {"list_my_feedbacks", Asynchronous, false},
+      {"list_running_apps", Asynchronous, true},
+      {"login_oxta_account", Asynchronous, false},
+      {"logout_oxta_account", Synchronous, false},
+      {"mark_feedback_read", Asynchronous, false},
+      {"media_now_playing", Asynchronous, true},
+      {"next_wallpaper", Inline, true},
+      {"open_external_url", Synchronous, true},
+      {"open_wallpaper_dir", Inline, true},
+      {"random_wallpaper", Synchronous, true},
+      {"register_oxta_account", Asynchronous, false},
+      {"register_windows_screensaver", Synchronous, true},
+      {"remove_wallpaper", Inline, true},
+      {"remove_wallpapers", Synchronous, true},
+      {"reveal_in_folder", Synchronous, true},
+      {"save_config", Inline, true},
+      {"save_creative_wallpaper", Inline, true},
+      {"save_snapshot_png", Synchronous, true},
+      {"save_thumbnail_base64", Inline, true},
+      {"scan_wallpaper_dir", Asynchronous, true},
+      {"send_optin_telemetry", Asynchronous, false},
+      {"set_autostart", Synchronous, true},
+      {"set_ui_theme", Inline, true},
+      {"set_wallpaper_dir", Asynchronous, true},
+      {"solar_times_today", Synchronous, true},
+      {"start_lan_push", Asynchronous, true},
+      {"stop_lan_push", Synchronous, true},
+      {"submit_app_feedback", Asynchronous, false},
+      {"sync_lockscreen_wallpaper", Asynchronous, true},
+      {"system_stats", Synchronous, true},
+      {"test_led_sync", Asynchronous, true},
+      {"toggle_desktop_icons", Synchronous, true},
+      {"transcode_variant", Asynchronous, true},
+      {"upcoming_schedule_preview", Synchronous, true},
+      {"update_taskbar_appearance", Synchronous, true},
+  };
+  const auto table = command_table();
+  ASSERT_EQ(table.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    const Row& row = expected[i];
+    EXPECT_EQ(table[i].name, row.name);
+    EXPECT_EQ(table[i].mode, row.mode) << row.name;
+    EXPECT_EQ(table[i].body != nullptr, row.has_body) << row.name;
+    EXPECT_EQ(find_command(row.name), &table[i]);
   }
-  EXPECT_EQ(names, (std::vector<std::string>{
-                       "app_info",
-                       "apply_wallpaper_profile",
-                       "audio_spectrum",
-                       "check_ffmpeg",
-                       "check_library_health",
-                       "clear_crash_logs",
-                       "decoder_caps",
-                       "engine_pause",
-                       "engine_quit",
-                       "engine_status",
-                       "ensure_engine",
-                       "export_config_backup",
-                       "export_lfp",
-                       "extract_wallpaper_accent_color",
-                       "get_config",
-                       "get_wallpaper_storage_info",
-                       "get_wallpaper_surface",
-                       "import_config_backup",
-                       "import_files",
-                       "import_lfp",
-                       "import_web_url",
-                       "install_gnome_extension",
-                       "list_crash_logs",
-                       "list_monitors",
-                       "list_running_apps",
-                       "media_now_playing",
-                       "next_wallpaper",
-                       "open_external_url",
-                       "open_wallpaper_dir",
-                       "random_wallpaper",
-                       "register_windows_screensaver",
-                       "remove_wallpaper",
-                       "remove_wallpapers",
-                       "reveal_in_folder",
-                       "save_config",
-                       "save_creative_wallpaper",
-                       "save_snapshot_png",
-                       "save_thumbnail_base64",
-                       "scan_wallpaper_dir",
-                       "set_autostart",
-                       "set_ui_theme",
-                       "set_wallpaper_dir",
-                       "solar_times_today",
-                       "start_lan_push",
-                       "stop_lan_push",
-                       "sync_lockscreen_wallpaper",
-                       "system_stats",
-                       "test_led_sync",
-                       "toggle_desktop_icons",
-                       "transcode_variant",
-                       "upcoming_schedule_preview",
-                       "update_taskbar_appearance",
-                   }));
-  for (const char* later : {"check_for_update"}) {
-    EXPECT_EQ(find_command(later), nullptr) << later << " has no body yet";
+}
+
+TEST(Dispatcher, ACommandWithoutABodyIsNotFoundThroughTheWorker) {
+  TestApp t;
+  std::vector<std::string> later;
+  for (const CommandEntry& entry : command_table()) {
+    if (entry.body == nullptr) later.emplace_back(entry.name);
+  }
+  ASSERT_EQ(later.size(), 12u);
+  auto replies = std::make_shared<Replies>();
+  for (const std::string& name : later) {
+    platform::IpcCall call = make_call(name, nlohmann::json::object(), replies);
+    EXPECT_FALSE(invoke_handler(t.app, call)) << name;
+    EXPECT_TRUE(call.reply) << "the caller still holds the reply channel of " << name;
+  }
+  std::vector<std::shared_ptr<Replies>> answers;
+  {
+    IpcWorker worker([&t](platform::IpcCall& call) { return invoke_handler(t.app, call); });
+    for (const std::string& name : later) {
+      answers.push_back(std::make_shared<Replies>());
+      worker.submit(make_call(name, nlohmann::json::object(), answers.back()));
+    }
+    for (const auto& answer : answers)
+      ASSERT_TRUE(answer->wait_for_first());
+  }
+  EXPECT_TRUE(replies->all().empty());
+  for (std::size_t i = 0; i < later.size(); ++i) {
+    const auto all = answers[i]->all();
+    ASSERT_EQ(all.size(), 1u) << later[i];
+    EXPECT_FALSE(all[0].ok);
+    EXPECT_EQ(all[0].json_text, "Command " + later[i] + " not found");
   }
 }
 
@@ -144,6 +195,107 @@ TEST(Dispatcher, ArgumentErrorsAnswerWithTheirTextAndRunNothing) {
     EXPECT_EQ(outcome.replies[0].json_text, c.error);
     EXPECT_FALSE(std::filesystem::exists(t.config_path())) << "nothing was written";
     EXPECT_EQ(t.loop.pending(), 0u) << "nothing was posted";
+  }
+}
+
+// Commands that read several arguments as one record, each mode through the real dispatch
+// path: the first argument in the command's order that cannot be read names the error, and
+// nothing of the command runs.
+TEST(Dispatcher, MultiArgumentErrorsNameTheFirstArgumentThatFails) {
+  struct Case {
+    const char* command;
+    nlohmann::json payload;
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {"engine_pause", {{"minutes", "x"}}, "command engine_pause missing required key paused"},
+      {"engine_pause",
+       {{"paused", true}, {"minutes", 1.5}},
+       "invalid args `minutes` for command `engine_pause`: invalid type: floating point `1.5`, "
+       "expected u32"},
+      {"save_thumbnail_base64",
+       {{"wallpaperId", 1}, {"dataUrl", nullptr}},
+       "invalid args `wallpaperId` for command `save_thumbnail_base64`: invalid type: integer "
+       "`1`, expected a string"},
+      {"save_creative_wallpaper",
+       {{"id", nullptr}, {"title", "t"}, {"kind", "nope"}, {"tags", 5}},
+       "invalid args `kind` for command `save_creative_wallpaper`: unknown variant `nope`, "
+       "expected one of `video`, `image`, `shader`, `scene`, `web`"},
+      {"save_creative_wallpaper",
+       {{"title", "t"}, {"kind", "shader"}},
+       "command save_creative_wallpaper missing required key tags"},
+      {"update_taskbar_appearance",
+       {{"style", "acrylic"}, {"color", 5}, {"opacity", "x"}},
+       "invalid args `color` for command `update_taskbar_appearance`: invalid type: integer `5`, "
+       "expected a string"},
+      {"update_taskbar_appearance",
+       {{"style", "acrylic"}, {"color", "#fff"}},
+       "command update_taskbar_appearance missing required key opacity"},
+      {"import_web_url",
+       {{"url", nullptr}, {"title", 1}},
+       "invalid args `url` for command `import_web_url`: invalid type: null, expected a string"},
+      {"save_snapshot_png", nlohmann::json::array({"data:,", "out.png"}),
+       "command save_snapshot_png missing required key dataUrl"},
+      {"solar_times_today",
+       {{"latitude", "north"}, {"longitude", 2}},
+       "invalid args `latitude` for command `solar_times_today`: invalid type: string \"north\", "
+       "expected f64"},
+      {"transcode_variant",
+       {{"targetHeight", -1}},
+       "command transcode_variant missing required key wallpaperId"},
+      {"transcode_variant",
+       {{"wallpaperId", "w1"}, {"targetHeight", 4294967296ull}},
+       "invalid args `targetHeight` for command `transcode_variant`: invalid value: integer "
+       "`4294967296`, expected u32"},
+      {"export_lfp",
+       {{"wallpaperId", "w1"}, {"outPath", nullptr}},
+       "invalid args `outPath` for command `export_lfp`: invalid type: null, expected a string"},
+      {"set_wallpaper_dir",
+       {{"newDir", true}},
+       "invalid args `newDir` for command `set_wallpaper_dir`: invalid type: boolean `true`, "
+       "expected a string"},
+      {"sync_lockscreen_wallpaper",
+       {{"wallpaperId", nullptr}, {"snapshotDataUrl", 7}},
+       "invalid args `snapshotDataUrl` for command `sync_lockscreen_wallpaper`: invalid type: "
+       "integer `7`, expected a string"},
+      {"test_led_sync", {{"hexColor", 5}}, "command test_led_sync missing required key config"},
+      {"test_led_sync",
+       {{"config", {{"port", 70000}}}, {"hexColor", 5}},
+       "invalid args `config` for command `test_led_sync`: invalid value: integer `70000`, "
+       "expected u16"},
+  };
+  for (const Case& c : cases) {
+    TestApp t;
+    AsyncRuntime runtime(1);
+    CommandEnvironment env = t.env;
+    env.async = &runtime;
+    t.app.commands = &env;
+    const auto reply = lf::testing::first_answer(t.app, c.command, c.payload);
+    EXPECT_FALSE(reply.ok) << c.command;
+    EXPECT_EQ(reply.json_text, c.error) << c.command;
+    EXPECT_FALSE(std::filesystem::exists(t.config_path())) << c.command << ": nothing was written";
+    EXPECT_EQ(t.loop.pending(), 0u) << c.command << ": nothing was posted";
+  }
+}
+
+TEST(Dispatcher, ABytesPayloadFailsTheFirstArgumentOfARecord) {
+  for (const auto& [command, key] : {std::pair{"save_snapshot_png", "dataUrl"},
+                                     std::pair{"extract_wallpaper_accent_color", "wallpaperId"}}) {
+    TestApp t;
+    AsyncRuntime runtime(1);
+    CommandEnvironment env = t.env;
+    env.async = &runtime;
+    t.app.commands = &env;
+    auto replies = std::make_shared<Replies>();
+    platform::IpcCall call = make_call(command, nullptr, replies);
+    call.payload = platform::RawPayload{"\x89PNG"};
+    ASSERT_TRUE(invoke_handler(t.app, call));
+    ASSERT_TRUE(replies->wait_for_first());
+    const auto all = replies->all();
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_FALSE(all[0].ok);
+    EXPECT_EQ(all[0].json_text, "command "s + command + " expected a value for key " + key +
+                                    " but the IPC call used a bytes payload");
   }
 }
 

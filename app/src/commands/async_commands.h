@@ -2,11 +2,8 @@
 
 // The long commands. Each body runs as a task of the async runtime, never on the thread that
 // delivered the call: it reads its arguments, runs its blocking work and answers once. A work
-// that throws is answered by the dispatcher with the command's join text.
+// that throws is answered by the dispatcher with the join text of the command's table entry.
 
-#include <optional>
-#include <span>
-#include <string_view>
 #include <vector>
 
 #include "commands/command_call.h"
@@ -14,20 +11,6 @@
 #include "model/command_replies.h"
 
 namespace lf {
-
-struct AsyncJoinText {
-  std::string_view command;
-  // The rejection when the work does not complete, "{}" standing for the runtime's
-  // description; none where the command answers as if the work had finished.
-  std::optional<std::string_view> text;
-};
-
-// Every asynchronous command, sorted by name, with or without a body yet.
-std::span<const AsyncJoinText> async_join_texts();
-
-// The join text of an asynchronous command; none for an unknown name and for the commands
-// that have none.
-std::optional<std::string_view> async_join_text(std::string_view command);
 
 // This platform reports no running applications and no playing media.
 std::vector<RunningApp> list_running_apps_blocking();

@@ -58,6 +58,18 @@ class CommandCall {
     return std::optional<T>(std::move(read_value).value());
   }
 
+  // Several arguments as one record R, which lists its fields with `template <class V> static
+  // void fields(V& v)` and v.field(key, member). The fields are read by key in the order they
+  // are listed: a std::optional member is an optional argument, any other member a required
+  // one. The first that cannot be read gives the error, and none after it is read.
+  template <class R>
+  Expected<R, std::string> args() const {
+    ArgumentFields<R> fields(*this);
+    R::fields(fields);
+    if (fields.error) return unexpected(std::move(*fields.error));
+    return std::move(fields.record);
+  }
+
   // Answers the call; only the first answer counts, later ones are dropped.
   void resolve(std::string json_text);
   void reject(std::string error_text);
@@ -73,6 +85,37 @@ class CommandCall {
     if (!result) return unexpected(invalid_args_text(command_, key, result.error()));
     return std::move(result).value();
   }
+
+  // The argument of a record member: optional or required, as its type says.
+  template <class M>
+  Expected<M, std::string> member_arg(std::string_view key) const {
+    if constexpr (json::IsOptional<M>::value) {
+      return optional_arg<typename M::value_type>(key);
+    } else {
+      return arg<M>(key);
+    }
+  }
+
+  // Drives a record's field list, reading each field's argument until one fails.
+  template <class R>
+  struct ArgumentFields : json::FieldVisitor<ArgumentFields<R>> {
+    explicit ArgumentFields(const CommandCall& c) : call(c) {}
+
+    template <class M>
+    void field(std::string_view key, M R::*member, json::FieldFlags = {}) {
+      if (error) return;
+      auto value = call.member_arg<M>(key);
+      if (!value) {
+        error = std::move(value).error();
+      } else {
+        record.*member = std::move(value).value();
+      }
+    }
+
+    const CommandCall& call;
+    R record{};
+    std::optional<std::string> error;
+  };
 
   void answer(platform::IpcReply reply);
 

@@ -129,13 +129,27 @@ void apply_wallpaper_profile_command(const CommandContext& ctx, CommandCall& cal
   reply_config(call, config);
 }
 
+namespace {
+
+struct ThumbnailArgs {
+  std::string wallpaperId;
+  std::string dataUrl;
+
+  template <class V>
+  static void fields(V& v) {
+    v.field("wallpaperId", &ThumbnailArgs::wallpaperId);
+    v.field("dataUrl", &ThumbnailArgs::dataUrl);
+  }
+};
+
+}  // namespace
+
 void save_thumbnail_base64_command(const CommandContext& ctx, CommandCall& call) {
-  auto wallpaper_id = call.arg<std::string>("wallpaperId");
-  if (!wallpaper_id) return call.reject(wallpaper_id.error());
-  auto data_url = call.arg<std::string>("dataUrl");
-  if (!data_url) return call.reject(data_url.error());
-  if (!is_single_file_name(*wallpaper_id)) {
-    return call.reject("缩略图文件名无效: " + *wallpaper_id);
+  const auto args = call.args<ThumbnailArgs>();
+  if (!args) return call.reject(args.error());
+  const std::string& wallpaper_id = args->wallpaperId;
+  if (!is_single_file_name(wallpaper_id)) {
+    return call.reject("缩略图文件名无效: " + wallpaper_id);
   }
 
   const CommandEnvironment& env = ctx.env;
@@ -143,17 +157,17 @@ void save_thumbnail_base64_command(const CommandContext& ctx, CommandCall& call)
   const std::filesystem::path root = library_root(env, env.store.load_config());
   (void)ensure_library_dirs(root);
 
-  auto bytes =
-      base64_decode(data_url_payload(*data_url), Base64Alphabet::Standard, Base64Padding::Required);
+  auto bytes = base64_decode(data_url_payload(args->dataUrl), Base64Alphabet::Standard,
+                             Base64Padding::Required);
   if (!bytes) return call.reject("缩略图解码失败: " + bytes.error());
-  const std::filesystem::path thumbnail = root / "thumbs" / (*wallpaper_id + ".png");
+  const std::filesystem::path thumbnail = root / "thumbs" / (wallpaper_id + ".png");
   if (auto written = write_atomic(thumbnail, *bytes); !written) {
     return call.reject(written.error().message());
   }
 
   auto stored = env.store.update_config([&](Config& config) {
     const auto item = std::find_if(config.wallpapers.begin(), config.wallpapers.end(),
-                                   [&](const WallpaperItem& w) { return w.id == *wallpaper_id; });
+                                   [&](const WallpaperItem& w) { return w.id == wallpaper_id; });
     if (item != config.wallpapers.end()) item->thumbnail = thumbnail.string();
   });
   if (!stored) return call.reject(stored.error().to_string());

@@ -113,30 +113,9 @@ CommandResult<std::pair<Config, WallpaperItem>> save_creative_wallpaper(
 }
 
 void save_creative_wallpaper_command(const CommandContext& ctx, CommandCall& call) {
-  CreativeWallpaperInput input;
-  auto id = call.optional_arg<std::string>("id");
-  if (!id) return call.reject(id.error());
-  input.id = std::move(id).value();
-  auto title = call.arg<std::string>("title");
-  if (!title) return call.reject(title.error());
-  input.title = std::move(title).value();
-  auto kind = call.arg<WallpaperKind>("kind");
-  if (!kind) return call.reject(kind.error());
-  input.kind = *kind;
-  auto tags = call.arg<std::vector<std::string>>("tags");
-  if (!tags) return call.reject(tags.error());
-  input.tags = std::move(tags).value();
-  auto shader = call.optional_arg<ShaderConfig>("shader");
-  if (!shader) return call.reject(shader.error());
-  input.shader = std::move(shader).value();
-  auto scene = call.optional_arg<SceneConfig>("scene");
-  if (!scene) return call.reject(scene.error());
-  input.scene = std::move(scene).value();
-  auto thumbnail = call.optional_arg<std::string>("thumbnailBase64");
-  if (!thumbnail) return call.reject(thumbnail.error());
-  input.thumbnail_base64 = std::move(thumbnail).value();
-
-  reply_config_and_item(call, save_creative_wallpaper(ctx, std::move(input)));
+  auto input = call.args<CreativeWallpaperInput>();
+  if (!input) return call.reject(std::move(input).error());
+  reply_config_and_item(call, save_creative_wallpaper(ctx, std::move(input).value()));
 }
 
 }  // namespace lf

@@ -15,6 +15,7 @@
 
 namespace lf {
 
+// The arguments of save_creative_wallpaper.
 struct CreativeWallpaperInput {
   std::optional<std::string> id;
   std::string title;
@@ -23,6 +24,17 @@ struct CreativeWallpaperInput {
   std::optional<ShaderConfig> shader;
   std::optional<SceneConfig> scene;
   std::optional<std::string> thumbnail_base64;
+
+  template <class V>
+  static void fields(V& v) {
+    v.field("id", &CreativeWallpaperInput::id);
+    v.field("title", &CreativeWallpaperInput::title);
+    v.field("kind", &CreativeWallpaperInput::kind);
+    v.field("tags", &CreativeWallpaperInput::tags);
+    v.field("shader", &CreativeWallpaperInput::shader);
+    v.field("scene", &CreativeWallpaperInput::scene);
+    v.field("thumbnailBase64", &CreativeWallpaperInput::thumbnail_base64);
+  }
 };
 
 // The package's file name: from the title, else from the id; none when the id would be needed

@@ -39,24 +39,37 @@ void engine_status_command(const CommandContext& ctx, CommandCall& call) {
   reply_record(call, status);
 }
 
+namespace {
+
+struct EnginePauseArgs {
+  bool paused = false;
+  std::optional<std::uint32_t> minutes;
+
+  template <class V>
+  static void fields(V& v) {
+    v.field("paused", &EnginePauseArgs::paused);
+    v.field("minutes", &EnginePauseArgs::minutes);
+  }
+};
+
+}  // namespace
+
 void engine_pause_command(const CommandContext& ctx, CommandCall& call) {
-  const auto paused = call.arg<bool>("paused");
-  if (!paused) return call.reject(paused.error());
-  const auto minutes = call.optional_arg<std::uint32_t>("minutes");
-  if (!minutes) return call.reject(minutes.error());
+  const auto args = call.args<EnginePauseArgs>();
+  if (!args) return call.reject(args.error());
 
   if (auto host = host_state(ctx.app)) {
     host->with_state([&](UnixHostState& state) {
-      if (*paused && minutes->value_or(0) > 0) {
-        start_timed_pause(state, **minutes, unix_now_ms());
+      if (args->paused && args->minutes.value_or(0) > 0) {
+        start_timed_pause(state, *args->minutes, unix_now_ms());
       } else {
         state.paused_until_ms.reset();
-        state.user_paused = *paused;
+        state.user_paused = args->paused;
       }
     });
     post_surface_refresh(ctx.app, std::move(host));
   }
-  reply_bool(call, *paused);
+  reply_bool(call, args->paused);
 }
 
 void ensure_engine_command(const CommandContext& ctx, CommandCall& call) {

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <optional>
 #include <set>
+#include <string>
 #include <utility>
 
 #include "playback/host_state.h"
@@ -169,18 +171,53 @@ void remove_wallpaper_command(const CommandContext& ctx, CommandCall& call) {
   reply_config(call, remove_library_items(ctx, {*id}));
 }
 
-void update_taskbar_appearance_command(const CommandContext& ctx, CommandCall& call) {
-  auto style = call.arg<TaskbarStyle>("style");
-  if (!style) return call.reject(style.error());
-  auto color = call.arg<std::string>("color");
-  if (!color) return call.reject(color.error());
-  auto opacity = call.arg<float>("opacity");
-  if (!opacity) return call.reject(opacity.error());
+namespace {
 
-  const std::string taskbar_color = normalized_taskbar_color(*color);
-  const float taskbar_opacity = std::clamp(*opacity, 0.0f, 1.0f);
+struct TaskbarAppearanceArgs {
+  TaskbarStyle style{};
+  std::string color;
+  float opacity = 0;
+
+  template <class V>
+  static void fields(V& v) {
+    v.field("style", &TaskbarAppearanceArgs::style);
+    v.field("color", &TaskbarAppearanceArgs::color);
+    v.field("opacity", &TaskbarAppearanceArgs::opacity);
+  }
+};
+
+struct WebUrlArgs {
+  std::string url;
+  std::optional<std::string> title;
+
+  template <class V>
+  static void fields(V& v) {
+    v.field("url", &WebUrlArgs::url);
+    v.field("title", &WebUrlArgs::title);
+  }
+};
+
+struct SnapshotArgs {
+  std::string dataUrl;
+  std::string outPath;
+
+  template <class V>
+  static void fields(V& v) {
+    v.field("dataUrl", &SnapshotArgs::dataUrl);
+    v.field("outPath", &SnapshotArgs::outPath);
+  }
+};
+
+}  // namespace
+
+void update_taskbar_appearance_command(const CommandContext& ctx, CommandCall& call) {
+  const auto args = call.args<TaskbarAppearanceArgs>();
+  if (!args) return call.reject(args.error());
+
+  const std::string taskbar_color = normalized_taskbar_color(args->color);
+  const float taskbar_opacity = std::clamp(args->opacity, 0.0f, 1.0f);
   auto written = ctx.env.store.update_config([&](Config& config) {
-    config.settings.taskbarStyle = *style;
+    config.settings.taskbarStyle = args->style;
     config.settings.taskbarColor = taskbar_color;
     config.settings.taskbarOpacity = taskbar_opacity;
   });
@@ -189,18 +226,16 @@ void update_taskbar_appearance_command(const CommandContext& ctx, CommandCall& c
 }
 
 void import_web_url_command(const CommandContext& ctx, CommandCall& call) {
-  auto url_arg = call.arg<std::string>("url");
-  if (!url_arg) return call.reject(url_arg.error());
-  auto title_arg = call.optional_arg<std::string>("title");
-  if (!title_arg) return call.reject(title_arg.error());
+  const auto args = call.args<WebUrlArgs>();
+  if (!args) return call.reject(args.error());
 
-  const std::string url(trim_unicode_white_space(*url_arg));
+  const std::string url(trim_unicode_white_space(args->url));
   if (!url.starts_with("https://") && !url.starts_with("http://")) {
     return call.reject("网页壁纸链接必须以 https:// 或 http:// 开头");
   }
   if (url.size() > kMaxWebUrlBytes) return call.reject("网页链接长度超过限制");
 
-  std::string title(trim_unicode_white_space(title_arg->value_or("")));
+  std::string title(trim_unicode_white_space(args->title.value_or("")));
   if (title.empty()) title = web_url_title(url);
   const WallpaperItem item = web_item(url, std::move(title));
   auto written = ctx.env.store.update_config(
@@ -210,15 +245,13 @@ void import_web_url_command(const CommandContext& ctx, CommandCall& call) {
 }
 
 void save_snapshot_png_command(const CommandContext&, CommandCall& call) {
-  auto data_url = call.arg<std::string>("dataUrl");
-  if (!data_url) return call.reject(data_url.error());
-  auto out_path = call.arg<std::string>("outPath");
-  if (!out_path) return call.reject(out_path.error());
+  const auto args = call.args<SnapshotArgs>();
+  if (!args) return call.reject(args.error());
 
-  auto bytes =
-      base64_decode(data_url_payload(*data_url), Base64Alphabet::Standard, Base64Padding::Required);
+  auto bytes = base64_decode(data_url_payload(args->dataUrl), Base64Alphabet::Standard,
+                             Base64Padding::Required);
   if (!bytes) return call.reject("快照图片解码失败: " + bytes.error());
-  if (auto written = write_plain_file(*out_path, *bytes); !written) {
+  if (auto written = write_plain_file(args->outPath, *bytes); !written) {
     return call.reject("保存快照失败: " + written.error());
   }
   reply_null(call);

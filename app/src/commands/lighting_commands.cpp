@@ -10,14 +10,27 @@
 
 namespace lf {
 
+namespace {
+
+struct LedSyncTestArgs {
+  LedSyncConfig config;
+  std::optional<std::string> hexColor;
+
+  template <class V>
+  static void fields(V& v) {
+    v.field("config", &LedSyncTestArgs::config);
+    v.field("hexColor", &LedSyncTestArgs::hexColor);
+  }
+};
+
+}  // namespace
+
 void test_led_sync_command(const CommandContext& ctx, CommandCall& call) {
-  auto config = call.arg<LedSyncConfig>("config");
-  if (!config) return call.reject(std::move(config).error());
-  auto hex_color = call.optional_arg<std::string>("hexColor");
-  if (!hex_color) return call.reject(std::move(hex_color).error());
+  auto args = call.args<LedSyncTestArgs>();
+  if (!args) return call.reject(std::move(args).error());
   const ConfigStore& store = ctx.env.store;
-  auto sentence =
-      test_led_sync_blocking(*config, *hex_color, [&store] { return store.load_config(); });
+  auto sentence = test_led_sync_blocking(args->config, args->hexColor,
+                                         [&store] { return store.load_config(); });
   if (!sentence) return call.reject(std::move(sentence).error());
   reply_record(call, *sentence);
 }

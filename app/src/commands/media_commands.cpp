@@ -13,22 +13,44 @@
 
 namespace lf {
 
+namespace {
+
+struct TranscodeVariantArgs {
+  std::string wallpaperId;
+  std::uint32_t targetHeight = 0;
+
+  template <class V>
+  static void fields(V& v) {
+    v.field("wallpaperId", &TranscodeVariantArgs::wallpaperId);
+    v.field("targetHeight", &TranscodeVariantArgs::targetHeight);
+  }
+};
+
+struct SyncLockscreenArgs {
+  std::optional<std::string> wallpaperId;
+  std::optional<std::string> snapshotDataUrl;
+
+  template <class V>
+  static void fields(V& v) {
+    v.field("wallpaperId", &SyncLockscreenArgs::wallpaperId);
+    v.field("snapshotDataUrl", &SyncLockscreenArgs::snapshotDataUrl);
+  }
+};
+
+}  // namespace
+
 void transcode_variant_command(const CommandContext& ctx, CommandCall& call) {
-  auto wallpaper_id = call.arg<std::string>("wallpaperId");
-  if (!wallpaper_id) return call.reject(std::move(wallpaper_id).error());
-  auto target_height = call.arg<std::uint32_t>("targetHeight");
-  if (!target_height) return call.reject(std::move(target_height).error());
+  auto args = call.args<TranscodeVariantArgs>();
+  if (!args) return call.reject(std::move(args).error());
   const VariantEnvironment env{.folders = ctx.env.folders, .store = ctx.env.store};
-  reply_config(call, transcode_variant_blocking(*wallpaper_id, *target_height, env));
+  reply_config(call, transcode_variant_blocking(args->wallpaperId, args->targetHeight, env));
 }
 
 void sync_lockscreen_wallpaper_command(const CommandContext& ctx, CommandCall& call) {
-  auto wallpaper_id = call.optional_arg<std::string>("wallpaperId");
-  if (!wallpaper_id) return call.reject(std::move(wallpaper_id).error());
-  auto snapshot = call.optional_arg<std::string>("snapshotDataUrl");
-  if (!snapshot) return call.reject(std::move(snapshot).error());
-  call.reject(
-      sync_lockscreen_wallpaper_blocking(*wallpaper_id, *snapshot, ctx.env.folders, ctx.env.store));
+  auto args = call.args<SyncLockscreenArgs>();
+  if (!args) return call.reject(std::move(args).error());
+  call.reject(sync_lockscreen_wallpaper_blocking(args->wallpaperId, args->snapshotDataUrl,
+                                                 ctx.env.folders, ctx.env.store));
 }
 
 void check_library_health_command(const CommandContext& ctx, CommandCall& call) {

@@ -93,12 +93,25 @@ void upcoming_schedule_preview_command(const CommandContext& ctx, CommandCall& c
   reply_record(call, schedule_preview(config, local_clock_now(), preview_day_count(*days)));
 }
 
+namespace {
+
+struct SolarTimesArgs {
+  double latitude = 0;
+  double longitude = 0;
+
+  template <class V>
+  static void fields(V& v) {
+    v.field("latitude", &SolarTimesArgs::latitude);
+    v.field("longitude", &SolarTimesArgs::longitude);
+  }
+};
+
+}  // namespace
+
 void solar_times_today_command(const CommandContext&, CommandCall& call) {
-  const auto latitude = call.arg<double>("latitude");
-  if (!latitude) return call.reject(latitude.error());
-  const auto longitude = call.arg<double>("longitude");
-  if (!longitude) return call.reject(longitude.error());
-  reply_record(call, solar_times_on(local_clock_now(), *latitude, *longitude));
+  const auto args = call.args<SolarTimesArgs>();
+  if (!args) return call.reject(args.error());
+  reply_record(call, solar_times_on(local_clock_now(), args->latitude, args->longitude));
 }
 
 void get_wallpaper_surface_command(const CommandContext& ctx, CommandCall& call) {

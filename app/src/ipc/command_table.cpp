@@ -27,14 +27,20 @@ namespace {
 
 using enum CommandMode;
 
+// The calls of a command without a body are answered as not found.
+constexpr CommandBody kNoBodyYet = nullptr;
+
 constexpr std::array kCommands{
     CommandEntry{"app_info", Inline, app_info_command},
     CommandEntry{"apply_wallpaper_profile", Inline, apply_wallpaper_profile_command},
     CommandEntry{"audio_spectrum", Synchronous, audio_spectrum_command},
     CommandEntry{"check_ffmpeg", Synchronous, check_ffmpeg_command},
+    CommandEntry{"check_for_update", Asynchronous, kNoBodyYet, "检查更新线程异常: {}"},
     CommandEntry{"check_library_health", Asynchronous, check_library_health_command, "{}"},
     CommandEntry{"clear_crash_logs", Synchronous, clear_crash_logs_command},
     CommandEntry{"decoder_caps", Synchronous, decoder_caps_command},
+    CommandEntry{"delete_oxta_account", Asynchronous, kNoBodyYet, "注销线程异常: {}"},
+    CommandEntry{"download_and_verify_update", Asynchronous, kNoBodyYet, "更新下载线程异常: {}"},
     CommandEntry{"engine_pause", Inline, engine_pause_command},
     CommandEntry{"engine_quit", Synchronous, engine_quit_command},
     CommandEntry{"engine_status", Inline, engine_status_command},
@@ -43,7 +49,9 @@ constexpr std::array kCommands{
     CommandEntry{"export_lfp", Asynchronous, export_lfp_command, "导出壁纸包线程异常: {}"},
     CommandEntry{"extract_wallpaper_accent_color", Asynchronous,
                  extract_wallpaper_accent_color_command, "提取主色线程异常: {}"},
+    CommandEntry{"fetch_online_catalog", Asynchronous, kNoBodyYet, "获取云端精选库线程异常: {}"},
     CommandEntry{"get_config", Inline, get_config_command},
+    CommandEntry{"get_oxta_account", Synchronous, kNoBodyYet},
     CommandEntry{"get_wallpaper_storage_info", Asynchronous, get_wallpaper_storage_info_command,
                  "读取壁纸存储信息失败: {}"},
     CommandEntry{"get_wallpaper_surface", Synchronous, get_wallpaper_surface_command},
@@ -54,12 +62,17 @@ constexpr std::array kCommands{
     CommandEntry{"install_gnome_extension", Synchronous, install_gnome_extension_command},
     CommandEntry{"list_crash_logs", Synchronous, list_crash_logs_command},
     CommandEntry{"list_monitors", Inline, list_monitors_command},
+    CommandEntry{"list_my_feedbacks", Asynchronous, kNoBodyYet, "反馈查询线程异常: {}"},
     CommandEntry{"list_running_apps", Asynchronous, list_running_apps_command},
+    CommandEntry{"login_oxta_account", Asynchronous, kNoBodyYet, "登录线程异常: {}"},
+    CommandEntry{"logout_oxta_account", Synchronous, kNoBodyYet},
+    CommandEntry{"mark_feedback_read", Asynchronous, kNoBodyYet, "标记已读线程异常: {}"},
     CommandEntry{"media_now_playing", Asynchronous, media_now_playing_command},
     CommandEntry{"next_wallpaper", Inline, next_wallpaper_command},
     CommandEntry{"open_external_url", Synchronous, open_external_url_command},
     CommandEntry{"open_wallpaper_dir", Inline, open_wallpaper_dir_command},
     CommandEntry{"random_wallpaper", Synchronous, random_wallpaper_command},
+    CommandEntry{"register_oxta_account", Asynchronous, kNoBodyYet, "注册线程异常: {}"},
     CommandEntry{"register_windows_screensaver", Synchronous, register_windows_screensaver_command},
     CommandEntry{"remove_wallpaper", Inline, remove_wallpaper_command},
     CommandEntry{"remove_wallpapers", Synchronous, remove_wallpapers_command},
@@ -70,6 +83,7 @@ constexpr std::array kCommands{
     CommandEntry{"save_thumbnail_base64", Inline, save_thumbnail_base64_command},
     CommandEntry{"scan_wallpaper_dir", Asynchronous, scan_wallpaper_dir_command,
                  "扫描壁纸目录线程异常: {}"},
+    CommandEntry{"send_optin_telemetry", Asynchronous, kNoBodyYet},
     CommandEntry{"set_autostart", Synchronous, set_autostart_command},
     CommandEntry{"set_ui_theme", Inline, set_ui_theme_command},
     CommandEntry{"set_wallpaper_dir", Asynchronous, set_wallpaper_dir_command,
@@ -77,6 +91,7 @@ constexpr std::array kCommands{
     CommandEntry{"solar_times_today", Synchronous, solar_times_today_command},
     CommandEntry{"start_lan_push", Asynchronous, start_lan_push_command, "启动局域网推送异常: {}"},
     CommandEntry{"stop_lan_push", Synchronous, stop_lan_push_command},
+    CommandEntry{"submit_app_feedback", Asynchronous, kNoBodyYet, "反馈提交线程异常: {}"},
     CommandEntry{"sync_lockscreen_wallpaper", Asynchronous, sync_lockscreen_wallpaper_command,
                  "同步锁屏线程异常: {}"},
     CommandEntry{"system_stats", Synchronous, system_stats_command},
@@ -87,8 +102,22 @@ constexpr std::array kCommands{
     CommandEntry{"update_taskbar_appearance", Synchronous, update_taskbar_appearance_command},
 };
 
+constexpr auto count_mode(CommandMode mode) {
+  return std::ranges::count(kCommands, mode, &CommandEntry::mode);
+}
+
 static_assert(std::ranges::is_sorted(kCommands, {}, &CommandEntry::name),
               "the command table must stay sorted by name");
+static_assert(std::ranges::adjacent_find(kCommands, {}, &CommandEntry::name) == kCommands.end(),
+              "a command is declared once");
+static_assert(kCommands.size() == 64 && count_mode(Inline) == 14 && count_mode(Synchronous) == 26 &&
+                  count_mode(Asynchronous) == 24,
+              "every command of the front end has its entry and mode");
+static_assert(std::ranges::none_of(kCommands,
+                                   [](const CommandEntry& entry) {
+                                     return entry.mode != Asynchronous && entry.join_text;
+                                   }),
+              "only asynchronous commands have a join text");
 
 }  // namespace
 

@@ -21,16 +21,17 @@ using CommandBody = void (*)(const CommandContext& ctx, CommandCall& call);
 struct CommandEntry {
   std::string_view name;
   CommandMode mode;
+  // Null for a command whose body is not built yet: its calls are not found.
   CommandBody body;
-  // Asynchronous commands: the rejection when the body throws, "{}" standing for the
-  // runtime's description.
-  std::string_view join_text = {};
+  // Asynchronous commands: the rejection when the body throws, "{}" standing for the runtime's
+  // description; none where the command answers as if its work had finished.
+  std::optional<std::string_view> join_text = std::nullopt;
 };
 
-// Every command, sorted by name (byte order).
+// Every command, sorted by name (byte order), with or without a body.
 std::span<const CommandEntry> command_table();
 
-// The entry whose name equals the text exactly, byte for byte.
+// The entry whose name equals the text exactly, byte for byte; it may have no body yet.
 const CommandEntry* find_command(std::string_view name);
 
 }  // namespace lf

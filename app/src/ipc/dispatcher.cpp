@@ -26,7 +26,7 @@ void spawn_command(const AppHandle& app, const CommandEntry& entry, CommandCall 
     const CommandContext ctx{app, *app.commands};
     auto finished = runtime.run_work([&] { entry.body(ctx, *task_call); });
     if (!finished && !task_call->answered()) {
-      task_call->reject(fill_join_text(entry.join_text, finished.error().description));
+      task_call->reject(fill_join_text(entry.join_text.value_or(""), finished.error().description));
     }
   });
 }
@@ -35,13 +35,13 @@ void spawn_command(const AppHandle& app, const CommandEntry& entry, CommandCall 
 
 bool invoke_handler(const AppHandle& app, platform::IpcCall& call) {
   const CommandEntry* entry = find_command(call.command);
-  if (entry == nullptr) return false;
+  if (entry == nullptr || entry->body == nullptr) return false;
   run_command(app, *entry, call);
   return true;
 }
 
 void run_command(const AppHandle& app, const CommandEntry& entry, platform::IpcCall& call) {
-  assert(app.commands != nullptr);
+  assert(app.commands != nullptr && entry.body != nullptr);
   CommandCall command(std::move(call));
   if (entry.mode == CommandMode::Asynchronous) {
     spawn_command(app, entry, std::move(command));
