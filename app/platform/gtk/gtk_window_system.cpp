@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/gtk/asset_schemes.h"
 #include "platform/gtk/bridge_script.h"
 #include "platform/gtk/gtk_main_loop.h"
-#include "platform/gtk/native_dialogs.h"
 #include "platform/origin_policy.h"
 
 namespace lf::platform::gtk {
@@ -37,7 +37,11 @@ IpcReply failure(std::string text) {
 
 GtkWindowSystem::GtkWindowSystem(AssetSource assets, Opener& opener)
     : assets_(std::move(assets)),
-      opener_(opener),
+      host_services_{
+          .dialogs = dialogs_,
+          .opener = opener,
+          .close_later = [this](const std::string& label) { close_later(label); },
+      },
       automation_(driven_by_webdriver()),
       system_prefers_dark_(gtk_prefers_dark()),
       context_(webkit_web_context_new()),
@@ -147,54 +151,21 @@ void GtkWindowSystem::emit_event(const std::string& event, const std::string& pa
 void GtkWindowSystem::route(IpcCall call, WebKitWebView* view) {
   GtkWebWindow* window = window_of(view);
   if (window) call.window_label = window->label();
-  if (call.command.starts_with(kHostCallPrefix)) return answer_host_call(std::move(call), window);
+  if (is_host_call(call.command)) {
+    std::optional<HostCaller> caller;
+    if (window) caller.emplace(HostCaller{.window = *window, .kind = window->kind()});
+    return answer_host_call(std::move(call), caller, host_services_);
+  }
   if (!ipc_handler_) return call.reply(failure("Command " + call.command + " not found"));
   ipc_handler_(std::move(call));
 }
 
-void GtkWindowSystem::answer_host_call(IpcCall call, GtkWebWindow* window) {
-  // Dialogs, links and closing belong to the main window's pages; wallpaper pages only listen.
-  if (!window || window->kind() != WindowKind::Main) {
-    return call.reply(failure(call.command + " is not available in this window"));
-  }
-  const std::string name = call.command.substr(kHostCallPrefix.size());
-  const auto* json_arguments = std::get_if<nlohmann::json>(&call.payload);
-  const nlohmann::json arguments = json_arguments ? *json_arguments : nlohmann::json::object();
-  GtkWindow* parent = window->gtk_window();
-
-  if (name == "dialog_open") return show_open_dialog(parent, arguments, std::move(call.reply));
-  if (name == "dialog_save") return show_save_dialog(parent, arguments, std::move(call.reply));
-  if (name == "dialog_message") {
-    return show_message_dialog(parent, arguments, MessageButtons::Ok, std::move(call.reply));
-  }
-  if (name == "dialog_ask") {
-    return show_message_dialog(parent, arguments, MessageButtons::YesNo, std::move(call.reply));
-  }
-  if (name == "dialog_confirm") {
-    return show_message_dialog(parent, arguments, MessageButtons::OkCancel, std::move(call.reply));
-  }
-  if (name == "open_link") {
-    const auto url =
-        arguments.is_object() && arguments.contains("url") && arguments["url"].is_string()
-            ? arguments["url"].get<std::string>()
-            : std::string();
-    if (!is_external_link(url)) {
-      return call.reply(failure("only http, https, mailto and tel links are opened"));
-    }
-    auto opened = opener_.open(url);
-    return call.reply(opened ? IpcReply{.ok = true, .json_text = "null"}
-                             : failure(std::move(opened).error()));
-  }
-  if (name == "close_window") {
-    call.reply({.ok = true, .json_text = "null"});
-    // After the reply has gone out, and outside the request's own handler.
-    post_to_main_thread([this, label = window->label()] {
-      auto it = std::ranges::find_if(windows_, [&](const auto& w) { return w->label() == label; });
-      if (it != windows_.end()) (*it)->request_close();
-    });
-    return;
-  }
-  call.reply(failure("Command " + call.command + " not found"));
+void GtkWindowSystem::close_later(const std::string& label) {
+  // Outside the request's own handler.
+  post_to_main_thread([this, label] {
+    auto it = std::ranges::find_if(windows_, [&](const auto& w) { return w->label() == label; });
+    if (it != windows_.end()) (*it)->request_close();
+  });
 }
 
 void GtkWindowSystem::on_app_request(WebKitURISchemeRequest* request, gpointer data) {

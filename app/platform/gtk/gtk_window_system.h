@@ -8,8 +8,10 @@
 
 #include "platform/asset_source.h"
 #include "platform/gtk/gobject_ptr.h"
+#include "platform/gtk/gtk_dialogs.h"
 #include "platform/gtk/gtk_web_window.h"
 #include "platform/gtk/ipc_scheme.h"
+#include "platform/host_calls.h"
 #include "platform/opener.h"
 #include "platform/window_system.h"
 
@@ -40,7 +42,7 @@ class GtkWindowSystem final : public WindowSystem {
   GtkWebWindow* window_of(WebKitWebView* view);
   void remove(Window& window);
   void route(IpcCall call, WebKitWebView* view);
-  void answer_host_call(IpcCall call, GtkWebWindow* window);
+  void close_later(const std::string& label);
   void emit_to(Window& window, std::string_view event, const std::string& payload_json);
 
   static void on_app_request(WebKitURISchemeRequest*, gpointer);
@@ -50,7 +52,8 @@ class GtkWindowSystem final : public WindowSystem {
   static WebKitWebView* on_automation_view(WebKitAutomationSession*, gpointer);
 
   AssetSource assets_;
-  Opener& opener_;
+  GtkDialogs dialogs_;
+  HostServices host_services_;
   const bool automation_;
   const bool system_prefers_dark_;
   GObjectPtr<WebKitWebContext> context_;

@@ -12,7 +12,7 @@ namespace lf::platform::gtk {
 namespace {
 
 struct DialogJob {
-  DialogDone done;
+  DialogAnswer done;
   MessageButtons buttons = MessageButtons::Ok;
   bool multiple = false;
 };
@@ -105,12 +105,12 @@ void on_file_response(GtkNativeDialog* dialog, gint response, gpointer data) {
       answer = paths.front();
     }
   }
-  if (job.done) std::exchange(job.done, nullptr)(IpcReply{.ok = true, .json_text = answer.dump()});
+  if (job.done) std::exchange(job.done, nullptr)(std::move(answer));
   g_object_unref(dialog);  // ours since show_file_dialog; emission holds its own reference
 }
 
 void show_file_dialog(GtkWindow* parent, const nlohmann::json& options, GtkFileChooserAction action,
-                      const char* default_title, DialogDone done) {
+                      const char* default_title, DialogAnswer done) {
   const std::string title = text_option(options, "title").value_or(default_title);
   GtkFileChooserNative* chooser =
       gtk_file_chooser_native_new(title.c_str(), parent, action, nullptr, nullptr);
@@ -136,7 +136,7 @@ void on_message_response(GtkDialog* dialog, gint response, gpointer data) {
   nlohmann::json answer = nullptr;
   if (job.buttons == MessageButtons::YesNo) answer = response == GTK_RESPONSE_YES;
   if (job.buttons == MessageButtons::OkCancel) answer = response == GTK_RESPONSE_OK;
-  if (job.done) std::exchange(job.done, nullptr)(IpcReply{.ok = true, .json_text = answer.dump()});
+  if (job.done) std::exchange(job.done, nullptr)(std::move(answer));
   gtk_widget_destroy(GTK_WIDGET(dialog));
 }
 
@@ -161,19 +161,19 @@ GtkButtonsType gtk_buttons(MessageButtons buttons) {
 
 }  // namespace
 
-void show_open_dialog(GtkWindow* parent, const nlohmann::json& options, DialogDone done) {
+void show_open_dialog(GtkWindow* parent, const nlohmann::json& options, DialogAnswer done) {
   const bool folders = flag_option(options, "directory");
   show_file_dialog(parent, options,
                    folders ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN,
                    folders ? "选择文件夹" : "打开文件", std::move(done));
 }
 
-void show_save_dialog(GtkWindow* parent, const nlohmann::json& options, DialogDone done) {
+void show_save_dialog(GtkWindow* parent, const nlohmann::json& options, DialogAnswer done) {
   show_file_dialog(parent, options, GTK_FILE_CHOOSER_ACTION_SAVE, "保存文件", std::move(done));
 }
 
 void show_message_dialog(GtkWindow* parent, const nlohmann::json& options, MessageButtons buttons,
-                         DialogDone done) {
+                         DialogAnswer done) {
   const std::string message = text_option(options, "message").value_or("");
   GtkWidget* dialog = gtk_message_dialog_new(
       parent, static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/headless/headless_dialogs.h"
 #include "platform/headless/headless_main_loop.h"
 #include "platform/headless/headless_power_probe.h"
 #include "platform/headless/headless_window_system.h"
@@ -64,10 +65,11 @@ class HeadlessPlatform final : public PlatformHost {
   PowerProbe& power_probe() override { return power; }
 
   HeadlessMainLoop loop;
-  HeadlessWindowSystem windows;
+  HeadlessOpener opener;
+  HeadlessDialogs dialogs{loop};
+  HeadlessWindowSystem windows{dialogs, opener, loop};
   HeadlessTray tray;
   HeadlessMonitors monitors;
-  HeadlessOpener opener;
   HeadlessPowerProbe power;
 
  private:

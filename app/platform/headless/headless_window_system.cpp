@@ -33,6 +33,17 @@ void HeadlessWindow::close() {
   on_close_(*this);
 }
 
+HeadlessWindowSystem::HeadlessWindowSystem(Dialogs& dialogs, Opener& opener, MainLoop& loop) {
+  host_services_.emplace(HostServices{
+      .dialogs = dialogs,
+      .opener = opener,
+      .close_later =
+          [this, &loop](const std::string& label) {
+            loop.post([this, label] { request_close(label); });
+          },
+  });
+}
+
 Window* HeadlessWindowSystem::create_window(const WindowSpec& spec) {
   if (spec.label.empty() || find(spec.label)) return nullptr;
   auto window =
@@ -68,9 +79,20 @@ void HeadlessWindowSystem::request_close(const std::string& label) {
 }
 
 bool HeadlessWindowSystem::deliver(IpcCall call) {
+  if (host_services_ && is_host_call(call.command)) {
+    std::optional<HostCaller> caller = caller_of(call.window_label);
+    answer_host_call(std::move(call), caller, *host_services_);
+    return true;
+  }
   if (!ipc_handler_) return false;
   ipc_handler_(std::move(call));
   return true;
+}
+
+std::optional<HostCaller> HeadlessWindowSystem::caller_of(const std::string& label) {
+  HeadlessWindow* window = find(label);
+  if (!window) return std::nullopt;
+  return HostCaller{.window = *window, .kind = window->spec().kind};
 }
 
 void HeadlessWindowSystem::remove(HeadlessWindow& window) {

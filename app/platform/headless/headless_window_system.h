@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/dialogs.h"
+#include "platform/host_calls.h"
+#include "platform/main_loop.h"
+#include "platform/opener.h"
 #include "platform/window_system.h"
 
 namespace lf::platform::headless {
@@ -66,6 +70,12 @@ struct EmittedEvent {
 
 class HeadlessWindowSystem final : public WindowSystem {
  public:
+  // Without dialogs and an opener every call, the host calls too, goes to the IPC handler.
+  HeadlessWindowSystem() = default;
+  // Answers the host calls itself as the GTK window system does; close_window closes the
+  // window when the loop runs next.
+  HeadlessWindowSystem(Dialogs& dialogs, Opener& opener, MainLoop& loop);
+
   Window* create_window(const WindowSpec& spec) override;
   Window* find_window(const std::string& label) override;
   std::vector<Window*> windows() override;
@@ -79,16 +89,19 @@ class HeadlessWindowSystem final : public WindowSystem {
   const std::vector<EmittedEvent>& emitted() const { return emitted_; }
   // As if the user clicked the window's close button: the close handler decides.
   void request_close(const std::string& label);
-  // As if a page called a command; false when no IPC handler is set.
+  // As if the page of the window named by call.window_label called a command; false when the
+  // call is for the IPC handler and none is set. Main thread.
   bool deliver(IpcCall call);
 
  private:
   void remove(HeadlessWindow& window);
+  std::optional<HostCaller> caller_of(const std::string& label);
 
   std::vector<std::unique_ptr<HeadlessWindow>> windows_;
   std::vector<EmittedEvent> emitted_;
   IpcHandler ipc_handler_;
   std::function<bool(Window&)> close_handler_;
+  std::optional<HostServices> host_services_;
 };
 
 }  // namespace lf::platform::headless

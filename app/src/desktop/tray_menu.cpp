@@ -11,13 +11,41 @@ namespace {
 
 using Entry = platform::TrayMenuEntry;
 
+// One row of the tray menu. The TimedPause row is the submenu of timed pauses, one item
+// "pause_for_N" for each of kTimedPauseMinutes.
+struct TrayCommand {
+  enum class Placement : std::uint8_t { Inline, AfterSeparator };
+  std::string_view id;
+  std::string_view label;
+  TrayAction action;
+  Placement placement = Placement::Inline;
+};
+
+constexpr TrayCommand kTrayCommands[] = {
+    {.id = "open", .label = "打开 Lumiframe", .action = TrayAction::ShowMainWindow},
+    {.id = "next", .label = "下一张壁纸", .action = TrayAction::NextWallpaper},
+    {.id = "random", .label = "随机换一张", .action = TrayAction::RandomWallpaper},
+    {.id = "pause", .label = "暂停 / 继续壁纸", .action = TrayAction::TogglePause},
+    {.id = "pause_for", .label = "暂停一段时间", .action = TrayAction::TimedPause},
+    {.id = "quit",
+     .label = "退出 Lumiframe",
+     .action = TrayAction::Quit,
+     .placement = TrayCommand::Placement::AfterSeparator},
+};
+
 constexpr std::string_view kPauseForPrefix = "pause_for_";
 constexpr std::uint32_t kTimedPauseMinutes[] = {15, 30, 60, 120};
 constexpr std::uint64_t kMaxPauseMinutes = 1440;
 
-Entry item(std::string id, std::string label) {
-  return {
-      .kind = Entry::Kind::Item, .id = std::move(id), .label = std::move(label), .children = {}};
+Entry item(std::string_view id, std::string_view label) {
+  return {.kind = Entry::Kind::Item,
+          .id = std::string(id),
+          .label = std::string(label),
+          .children = {}};
+}
+
+Entry separator() {
+  return {.kind = Entry::Kind::Separator, .id = {}, .label = {}, .children = {}};
 }
 
 std::string pause_label(std::uint32_t minutes) {
@@ -25,22 +53,43 @@ std::string pause_label(std::uint32_t minutes) {
   return std::to_string(minutes) + " 分钟";
 }
 
+Entry timed_pause_submenu(const TrayCommand& command) {
+  Entry submenu{.kind = Entry::Kind::Submenu,
+                .id = std::string(command.id),
+                .label = std::string(command.label),
+                .children = {}};
+  for (std::uint32_t minutes : kTimedPauseMinutes) {
+    submenu.children.push_back(
+        item(std::string(kPauseForPrefix) + std::to_string(minutes), pause_label(minutes)));
+  }
+  return submenu;
+}
+
 }  // namespace
 
 platform::TraySpec tray_spec() {
-  Entry pause_for{
-      .kind = Entry::Kind::Submenu, .id = "pause_for", .label = "暂停一段时间", .children = {}};
-  for (std::uint32_t minutes : kTimedPauseMinutes) {
-    pause_for.children.push_back(
-        item(std::string(kPauseForPrefix) + std::to_string(minutes), pause_label(minutes)));
+  platform::TraySpec spec{.id = "lumiframe-tray", .tooltip = "Lumiframe 动态壁纸", .menu = {}};
+  for (const TrayCommand& command : kTrayCommands) {
+    if (command.placement == TrayCommand::Placement::AfterSeparator) {
+      spec.menu.push_back(separator());
+    }
+    spec.menu.push_back(command.action == TrayAction::TimedPause ? timed_pause_submenu(command)
+                                                                 : item(command.id, command.label));
   }
-  return {
-      .id = "lumiframe-tray",
-      .tooltip = "Lumiframe 动态壁纸",
-      .menu = {item("open", "打开 Lumiframe"), item("next", "下一张壁纸"),
-               item("random", "随机换一张"), item("pause", "暂停 / 继续壁纸"), std::move(pause_for),
-               Entry{.kind = Entry::Kind::Separator, .id = {}, .label = {}, .children = {}},
-               item("quit", "退出 Lumiframe")}};
+  return spec;
+}
+
+std::optional<TrayChoice> tray_choice_of(std::string_view menu_id) {
+  for (const TrayCommand& command : kTrayCommands) {
+    if (command.action == TrayAction::TimedPause) {
+      if (const auto minutes = pause_minutes_of(menu_id)) {
+        return TrayChoice{.action = TrayAction::TimedPause, .minutes = *minutes};
+      }
+    } else if (command.id == menu_id) {
+      return TrayChoice{.action = command.action, .minutes = 0};
+    }
+  }
+  return std::nullopt;
 }
 
 std::optional<std::uint32_t> pause_minutes_of(std::string_view menu_id) {

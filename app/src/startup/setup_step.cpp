@@ -56,20 +56,30 @@ void setup_app(const AppHandle& app, const SetupEnvironment& env) {
 
 void on_tray_menu_event(const AppHandle& app, const std::shared_ptr<HostStateHandle>& host,
                         const std::string& id) {
-  if (id == "open") {
-    show_main_window(app);
-  } else if (id == "next") {
-    if (host) next_wallpaper(app, host);
-  } else if (id == "random") {
-    if (host) random_wallpaper(app, host);
-  } else if (id == "quit") {
-    app.platform->loop.quit(0);
-  } else if (id == "pause") {
-    change_pause(app, host, [](UnixHostState& state) { toggle_user_pause(state); });
-  } else if (const auto minutes = pause_minutes_of(id)) {
-    change_pause(app, host, [minutes = *minutes, now = unix_now_ms()](UnixHostState& state) {
-      start_timed_pause(state, minutes, now);
-    });
+  const auto choice = tray_choice_of(id);
+  if (!choice) return;
+  switch (choice->action) {
+    case TrayAction::ShowMainWindow:
+      show_main_window(app);
+      break;
+    case TrayAction::NextWallpaper:
+      if (host) next_wallpaper(app, host);
+      break;
+    case TrayAction::RandomWallpaper:
+      if (host) random_wallpaper(app, host);
+      break;
+    case TrayAction::TogglePause:
+      change_pause(app, host, [](UnixHostState& state) { toggle_user_pause(state); });
+      break;
+    case TrayAction::TimedPause:
+      change_pause(app, host,
+                   [minutes = choice->minutes, now = unix_now_ms()](UnixHostState& state) {
+                     start_timed_pause(state, minutes, now);
+                   });
+      break;
+    case TrayAction::Quit:
+      app.platform->loop.quit(0);
+      break;
   }
 }
 
