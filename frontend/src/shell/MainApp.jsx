@@ -1,10 +1,10 @@
 import { useCallback, useEffect, useMemo, useState } from "react";
 import { hostApi, hostPlatform, isDesktopHost, listenEvent } from "../host/hostApi.js";
 import { texts as textsOf } from "../locale/localeStore.js";
-import { useLocale } from "../locale/useLocale.js";
+import { useLocale } from "../hooks/useLocale.js";
 import { defaultConfig } from "../model/defaultConfig.js";
 import { nextQuickTheme, resolveTheme } from "../model/themeStore.js";
-import { useTheme } from "../model/useTheme.js";
+import { useTheme } from "../hooks/useTheme.js";
 import { useAudioLevels } from "../hooks/useAudioLevels.js";
 import { useEngineStatus } from "../hooks/useEngineStatus.js";
 import { useFileDrop } from "../hooks/useFileDrop.js";

@@ -1,9 +1,9 @@
 import { useCallback } from "react";
 import { playbackHost } from "./playbackHost.js";
 import { clockTexts } from "./screensaverRules.js";
-import useLocalTime from "./useLocalTime.js";
-import useScreensaverExit from "./useScreensaverExit.js";
-import useScreensaverItem from "./useScreensaverItem.js";
+import useLocalTime from "./hooks/useLocalTime.js";
+import useScreensaverExit from "./hooks/useScreensaverExit.js";
+import useScreensaverItem from "./hooks/useScreensaverItem.js";
 import WallpaperStage from "./WallpaperStage.jsx";
 import "./playbackPages.css";
 

@@ -7,7 +7,7 @@ import {
   setStoredTheme,
   storedTheme,
   THEME_EVENT,
-} from "./themeStore.js";
+} from "../model/themeStore.js";
 
 function lightQuery() {
   try {

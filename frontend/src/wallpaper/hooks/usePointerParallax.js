@@ -1,5 +1,5 @@
 import { useEffect, useRef } from "react";
-import { pointerTarget } from "./frameTiming.js";
+import { pointerTarget } from "../frameTiming.js";
 
 // The eased pointer position and its target (0..1, y up); the target follows pointer moves over
 // the window while `enabled`. Canvas frames ease the position towards the target.

@@ -1,5 +1,5 @@
 import { useEffect, useState } from "react";
-import { currentLocale, setLocale, subscribeLocale } from "./localeStore.js";
+import { currentLocale, setLocale, subscribeLocale } from "../locale/localeStore.js";
 
 // [locale, setLocale]; every mounted user re-renders when the locale changes.
 export function useLocale() {
