@@ -2,7 +2,7 @@ import { useCallback, useEffect, useMemo, useState } from "react";
 import { hostApi, hostPlatform, isDesktopHost, listenEvent } from "../host/hostApi.js";
 import { texts as textsOf } from "../locale/localeStore.js";
 import { useLocale } from "../hooks/useLocale.js";
-import { defaultConfig } from "../model/defaultConfig.js";
+import { APP_VERSION, defaultConfig } from "../model/defaultConfig.js";
 import { nextQuickTheme, resolveTheme } from "../model/themeStore.js";
 import { useTheme } from "../hooks/useTheme.js";
 import { useAudioLevels } from "../hooks/useAudioLevels.js";
@@ -22,7 +22,7 @@ import ViewFrame from "./ViewFrame.jsx";
 import WorkspaceHeader, { themeName } from "./WorkspaceHeader.jsx";
 import "./shell.css";
 
-const initialAppInfo = () => ({ version: "1.1.13", eula: "", dataDir: "", platform: hostPlatform() });
+const initialAppInfo = () => ({ version: APP_VERSION, eula: "", dataDir: "", platform: hostPlatform() });
 
 function chooseMonitor(selected, monitors) {
   if (selected) return selected;
