@@ -5,7 +5,8 @@
 
 namespace lf::platform::gtk {
 
-// Page scripts injected at document start into the top frame of our own pages only.
+// Page scripts injected at document start into the top frame of our own pages only. Their text
+// is frontend/src/bridge/{bridge,dialog,link}Script.js, compiled in.
 //
 // window.__LF_HOST__ (frozen):
 //   invoke(command, args) -> Promise of the reply's JSON value; rejects with the error text.
