@@ -17,12 +17,15 @@ function useProceduralPreview(item, previews) {
   const [preview, setPreview] = useState(() => (signature ? previews.cachedPreview(item) : null));
 
   useEffect(() => {
+    // A new signature drops or replaces the preview of the previous one.
+    /* eslint-disable react-hooks/set-state-in-effect */
     if (!signature) {
       setPreview(null);
       return undefined;
     }
     const cached = previews.cachedPreview(item);
     setPreview(cached);
+    /* eslint-enable react-hooks/set-state-in-effect */
     if (cached) return undefined;
     return previews.requestPreview(item, setPreview);
     // The signature stands for every field the preview depends on.
