@@ -24,7 +24,10 @@ function mount(api) {
 }
 
 function setHidden(hidden) {
-  Object.defineProperty(document, "visibilityState", { configurable: true, get: () => (hidden ? "hidden" : "visible") });
+  Object.defineProperty(document, "visibilityState", {
+    configurable: true,
+    get: () => (hidden ? "hidden" : "visible"),
+  });
 }
 
 beforeEach(() => {

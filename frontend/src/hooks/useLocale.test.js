@@ -35,7 +35,9 @@ describe("useLocale", () => {
     const container = document.createElement("div");
     document.body.append(container);
     const root = createRoot(container);
-    act(() => root.render([createElement(Probe, { key: "a", name: "a" }), createElement(Probe, { key: "b", name: "b" })]));
+    act(() =>
+      root.render([createElement(Probe, { key: "a", name: "a" }), createElement(Probe, { key: "b", name: "b" })]),
+    );
     expect(container.textContent).toBe("壁纸库壁纸库");
     act(() => setter("en"));
     expect(container.textContent).toBe("LibraryLibrary");

@@ -41,7 +41,9 @@ describe("text tables", () => {
   });
 
   it("has every group with its number of keys", () => {
-    const sizes = Object.fromEntries(Object.entries(textsZh).map(([group, entries]) => [group, Object.keys(entries).length]));
+    const sizes = Object.fromEntries(
+      Object.entries(textsZh).map(([group, entries]) => [group, Object.keys(entries).length]),
+    );
     expect(sizes).toEqual({
       brand: 3,
       nav: 6,
@@ -74,7 +76,11 @@ describe("text tables", () => {
     ["status.pauseForToast", "已暂停 {n}，到时自动恢复", "Paused for {n}; resumes automatically"],
     ["status.activeRulePrefix", "当前自动规则：", "Active Rule: "],
     ["settings.themeEyecare", "护眼模式", "Eye-Care"],
-    ["settings.themeQuickTooltip", "一键切换界面主题（深色 / 明亮 / 护眼）", "Cycle UI theme (Dark / Light / Eye-Care)"],
+    [
+      "settings.themeQuickTooltip",
+      "一键切换界面主题（深色 / 明亮 / 护眼）",
+      "Cycle UI theme (Dark / Light / Eye-Care)",
+    ],
     ["settings.languageLabel", "界面语言 / Language", "Language / 界面语言"],
     ["library.healthClean", "检查了 {n} 个本地壁纸，没有发现失效或重复的条目。", null],
     ["library.healthTitle", "壁纸库体检", null],
@@ -102,7 +108,15 @@ describe("label tables", () => {
     expect(shaderPresetLabels.cybergrid).toBe("雨夜赛博");
     expect(weekdayNames[0]).toEqual({ num: 1, short: "一", full: "星期一" });
     expect(weekdayNames[6]).toEqual({ num: 7, short: "日", full: "星期日" });
-    expect(holidayPresets.map((h) => `${h.month}-${h.day}`)).toEqual(["1-1", "2-14", "5-1", "6-1", "10-1", "12-24", "12-25"]);
+    expect(holidayPresets.map((h) => `${h.month}-${h.day}`)).toEqual([
+      "1-1",
+      "2-14",
+      "5-1",
+      "6-1",
+      "10-1",
+      "12-24",
+      "12-25",
+    ]);
     expect(cityPresets).toHaveLength(12);
     expect(cityPresets[0]).toEqual({ name: "北京", latitude: 39.9042, longitude: 116.4074 });
     expect(platformMatrix).toHaveLength(5);

@@ -21,9 +21,7 @@ export default function ScreensaverPage({ host = playbackHost }) {
 
   return (
     <div className="lf-wallpaper-fullscreen lf-screensaver">
-      {item && (
-        <WallpaperStage item={item} muted mouseParallax={false} audioReactive={false} transitionStyle="fade" />
-      )}
+      {item && <WallpaperStage item={item} muted mouseParallax={false} audioReactive={false} transitionStyle="fade" />}
       <div className="lf-screensaver-clock">
         <div className="lf-screensaver-clock__time">{clock.time}</div>
         <div className="lf-screensaver-clock__date">{clock.date}</div>

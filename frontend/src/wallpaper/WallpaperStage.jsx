@@ -78,7 +78,18 @@ export default function WallpaperStage({
         style={paint}
         stageRef={stageRef}
         pointerRef={pointerRef}
-        loopOptions={{ item, paused, fpsCap, rate, mouseParallax, audioReactive, levels, stats, playing, onShaderError }}
+        loopOptions={{
+          item,
+          paused,
+          fpsCap,
+          rate,
+          mouseParallax,
+          audioReactive,
+          levels,
+          stats,
+          playing,
+          onShaderError,
+        }}
       />
     );
   } else {

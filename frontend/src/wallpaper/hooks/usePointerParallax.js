@@ -8,7 +8,10 @@ export default function usePointerParallax(enabled) {
   useEffect(() => {
     if (!enabled) return undefined;
     const follow = (event) => {
-      Object.assign(pointer.current, pointerTarget(event.clientX, event.clientY, window.innerWidth, window.innerHeight));
+      Object.assign(
+        pointer.current,
+        pointerTarget(event.clientX, event.clientY, window.innerWidth, window.innerHeight),
+      );
     };
     window.addEventListener("pointermove", follow, { passive: true });
     return () => window.removeEventListener("pointermove", follow);
