@@ -47,7 +47,10 @@ describe("built page in the browser", () => {
   }
 
   it("leaves the wallpaper page unthemed", async () => {
-    const view = await openPage(session, { storage: { [THEME_KEY]: "light" }, query: "?mode=wallpaper&monitor=DISPLAY-1" });
+    const view = await openPage(session, {
+      storage: { [THEME_KEY]: "light" },
+      query: "?mode=wallpaper&monitor=DISPLAY-1",
+    });
     try {
       assert.equal(await view.page.evaluate(() => document.documentElement.getAttribute("data-theme")), null);
     } finally {

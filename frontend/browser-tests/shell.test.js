@@ -3,8 +3,16 @@ import { after, before, describe, it } from "node:test";
 import { openPage, startSession } from "./browser.js";
 
 const LOCALES = {
-  zh: { nav: ["壁纸库", "创作工坊", "自动切换", "专注屏保", "显示器", "设置", "关于澜屏幻景 Lumiframe"], running: "运行中", language: "EN" },
-  en: { nav: ["Library", "Studio", "Automation", "Focus Mode", "Displays", "Settings", "About Lumiframe"], running: "Running", language: "中文" },
+  zh: {
+    nav: ["壁纸库", "创作工坊", "自动切换", "专注屏保", "显示器", "设置", "关于澜屏幻景 Lumiframe"],
+    running: "运行中",
+    language: "EN",
+  },
+  en: {
+    nav: ["Library", "Studio", "Automation", "Focus Mode", "Displays", "Settings", "About Lumiframe"],
+    running: "Running",
+    language: "中文",
+  },
 };
 // Canvas colour of each theme, as the browser reports it.
 const CANVAS = { dark: "rgb(10, 13, 18)", light: "rgb(243, 246, 251)", eyecare: "rgb(233, 240, 230)" };
@@ -66,7 +74,10 @@ describe("main window shell in the browser", () => {
       await view.page.click("[data-minutes='120']");
       await view.page.waitForSelector(".shell-dock[data-tone='paused']");
       assert.equal(await view.page.textContent(".shell-toast"), "Paused for 2 hours; resumes automatically");
-      assert.match(await view.page.textContent(".shell-dock__pill[data-kind='resume']"), /^Resumes (tomorrow )?at \d\d:\d\d$/);
+      assert.match(
+        await view.page.textContent(".shell-dock__pill[data-kind='resume']"),
+        /^Resumes (tomorrow )?at \d\d:\d\d$/,
+      );
       assert.equal(await view.page.textContent(".shell-dock__main"), "Resume");
       await view.page.click(".shell-dock__main");
       await view.page.waitForSelector(".shell-dock[data-tone='running']");
@@ -83,9 +94,18 @@ describe("main window shell in the browser", () => {
       const seen = [];
       for (let i = 0; i < 3; i += 1) {
         await view.page.click("[data-action='theme']");
-        seen.push(await view.page.evaluate(() => [document.documentElement.getAttribute("data-theme"), getComputedStyle(document.querySelector(".shell")).backgroundColor]));
+        seen.push(
+          await view.page.evaluate(() => [
+            document.documentElement.getAttribute("data-theme"),
+            getComputedStyle(document.querySelector(".shell")).backgroundColor,
+          ]),
+        );
       }
-      assert.deepEqual(seen, [["light", CANVAS.light], ["eyecare", CANVAS.eyecare], ["dark", CANVAS.dark]]);
+      assert.deepEqual(seen, [
+        ["light", CANVAS.light],
+        ["eyecare", CANVAS.eyecare],
+        ["dark", CANVAS.dark],
+      ]);
       await view.page.click("[data-action='theme']");
       await view.page.reload();
       await view.page.waitForSelector(".shell-dock[data-tone='running']");

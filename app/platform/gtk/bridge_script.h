@@ -5,7 +5,8 @@
 
 namespace lf::platform::gtk {
 
-// Page scripts injected at document start into the top frame of our own pages only.
+// Page scripts injected at document start into the top frame of our own pages only. Their text
+// is frontend/src/bridge/{bridge,dialog,link}Script.js, compiled in.
 //
 // window.__LF_HOST__ (frozen):
 //   invoke(command, args) -> Promise of the reply's JSON value; rejects with the error text.
@@ -34,8 +35,5 @@ std::string link_script();
 
 // The script that delivers one event to the page's listeners; the payload must be JSON text.
 std::string event_script(std::string_view event_json, std::string_view payload_json);
-
-// Internal calls answered by the window system itself; the dispatcher never sees them.
-inline constexpr std::string_view kHostCallPrefix = "host:";
 
 }  // namespace lf::platform::gtk

@@ -1,36 +1,10 @@
-import { useEffect, useState } from "react";
 import { Film, Globe, Image as ImageIcon, Layers, Sparkles } from "lucide-react";
+import { useProceduralPreview } from "../hooks/useProceduralPreview.js";
 import { mediaUrl } from "../host/hostBridge.js";
 import { itemGradient } from "../model/formatters.js";
 import { noPreviews } from "./previewSource.js";
 
 const KIND_ICONS = { video: Film, image: ImageIcon, shader: Sparkles, scene: Layers, web: Globe };
-
-function usesPreview(item) {
-  return item?.kind === "shader" || item?.kind === "scene";
-}
-
-// The procedural preview of a shader or scene item without a stored thumbnail, once there is one.
-function useProceduralPreview(item, previews) {
-  const wanted = usesPreview(item) && !item.thumbnail;
-  const signature = wanted ? previews.previewSignature(item) : null;
-  const [preview, setPreview] = useState(() => (signature ? previews.cachedPreview(item) : null));
-
-  useEffect(() => {
-    if (!signature) {
-      setPreview(null);
-      return undefined;
-    }
-    const cached = previews.cachedPreview(item);
-    setPreview(cached);
-    if (cached) return undefined;
-    return previews.requestPreview(item, setPreview);
-    // The signature stands for every field the preview depends on.
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [signature, previews]);
-
-  return preview;
-}
 
 export default function Thumbnail({ item, imageClass = "wp-thumb", hideFallback = false, previews = noPreviews }) {
   const preview = useProceduralPreview(item, previews);

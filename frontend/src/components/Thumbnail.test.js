@@ -22,7 +22,12 @@ afterEach(() => {
   delete window.__LF_HOST__;
 });
 
-const shader = { id: "s", title: "极光", kind: "shader", shader: { colorA: "#111111", colorB: "#222222", colorC: "#333333" } };
+const shader = {
+  id: "s",
+  title: "极光",
+  kind: "shader",
+  shader: { colorA: "#111111", colorB: "#222222", colorC: "#333333" },
+};
 
 function fakePreviews({ cached = null } = {}) {
   const listeners = [];
@@ -67,7 +72,10 @@ describe("Thumbnail", () => {
 
   it("requests a missing preview, shows the box meanwhile and stops listening on unmount", () => {
     const previews = fakePreviews();
-    const page = render({ item: { ...shader, kind: "scene", scene: { backgroundColorA: "#010101", backgroundColorB: "#020202" } }, previews });
+    const page = render({
+      item: { ...shader, kind: "scene", scene: { backgroundColorA: "#010101", backgroundColorB: "#020202" } },
+      previews,
+    });
     const box = page.querySelector(".wp-thumb-fallback");
     expect(box.style.background).toContain("linear-gradient");
     expect(box.querySelector("svg")).not.toBeNull();
@@ -79,11 +87,14 @@ describe("Thumbnail", () => {
     root = createRoot(container);
   });
 
-  it.each(["video", "image", "web", "shader", "unknown"])("falls back to the gradient box for a %s item without a picture", (kind) => {
-    const page = render({ item: { id: "x", title: "T", kind } });
-    expect(page.querySelector("img")).toBeNull();
-    expect(page.querySelector(".wp-thumb.wp-thumb-fallback svg")).not.toBeNull();
-  });
+  it.each(["video", "image", "web", "shader", "unknown"])(
+    "falls back to the gradient box for a %s item without a picture",
+    (kind) => {
+      const page = render({ item: { id: "x", title: "T", kind } });
+      expect(page.querySelector("img")).toBeNull();
+      expect(page.querySelector(".wp-thumb.wp-thumb-fallback svg")).not.toBeNull();
+    },
+  );
 
   it("hideFallback shows nothing without a picture and drops the alternative text", () => {
     expect(render({ item: { title: "T", kind: "video" }, hideFallback: true }).innerHTML).toBe("");

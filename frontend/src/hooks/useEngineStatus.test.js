@@ -1,6 +1,7 @@
 import { act, createElement } from "react";
 import { createRoot } from "react-dom/client";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { createAppStore } from "../store/appStore.js";
 import { useEngineStatus } from "./useEngineStatus.js";
 
 globalThis.IS_REACT_ACT_ENVIRONMENT = true;
@@ -10,8 +11,8 @@ let container;
 let latest;
 let renders;
 
-function Probe({ api }) {
-  latest = useEngineStatus(api);
+function Probe({ store }) {
+  latest = useEngineStatus(store);
   renders += 1;
   return null;
 }
@@ -19,11 +20,14 @@ function Probe({ api }) {
 function mount(api) {
   container = document.createElement("div");
   root = createRoot(container);
-  act(() => root.render(createElement(Probe, { api })));
+  act(() => root.render(createElement(Probe, { store: createAppStore(api) })));
 }
 
 function setHidden(hidden) {
-  Object.defineProperty(document, "visibilityState", { configurable: true, get: () => (hidden ? "hidden" : "visible") });
+  Object.defineProperty(document, "visibilityState", {
+    configurable: true,
+    get: () => (hidden ? "hidden" : "visible"),
+  });
 }
 
 beforeEach(() => {

@@ -1,7 +1,12 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { createHostApi } from "./hostApi.js";
 import { createBrowserHost } from "./browserHost.js";
-import { FALLBACK_CONFIG_KEY, loadFallbackConfig, mergeWithDefaults, saveFallbackConfig } from "./browserConfigStore.js";
+import {
+  FALLBACK_CONFIG_KEY,
+  loadFallbackConfig,
+  mergeWithDefaults,
+  saveFallbackConfig,
+} from "./browserConfigStore.js";
 import { builtinWallpaperList } from "../model/builtinWallpapers.js";
 import { makeDefaultConfig } from "../model/defaultConfig.js";
 
@@ -17,12 +22,6 @@ function store(config) {
 
 function stored() {
   return JSON.parse(window.localStorage.getItem(FALLBACK_CONFIG_KEY));
-}
-
-// A library of only the given items: built-ins are added back by the merge, so they are
-// removed after it where a test needs a small library.
-function libraryOf(ids, extra = {}) {
-  return { ...makeDefaultConfig(), wallpapers: ids.map((id) => item(id)), ...extra };
 }
 
 function browserApi(overrides = {}) {
@@ -43,7 +42,7 @@ describe("browser config store", () => {
   it.each([
     { name: "nothing stored", text: null },
     { name: "empty text", text: "" },
-    { name: "broken JSON", text: "{\"version\":" },
+    { name: "broken JSON", text: '{"version":' },
   ])("gives the default config for $name", ({ text }) => {
     if (text !== null) window.localStorage.setItem(FALLBACK_CONFIG_KEY, text);
     expect(loadFallbackConfig()).toEqual(makeDefaultConfig());
@@ -57,7 +56,9 @@ describe("browser config store", () => {
   });
 
   it("appends exactly the missing built-ins after the stored items", () => {
-    const merged = mergeWithDefaults({ wallpapers: [item("mine"), { ...builtinWallpaperList()[3], title: "renamed" }] });
+    const merged = mergeWithDefaults({
+      wallpapers: [item("mine"), { ...builtinWallpaperList()[3], title: "renamed" }],
+    });
     expect(merged.wallpapers.map((w) => w.id)).toEqual([
       "mine",
       "builtin-nebula",
@@ -151,7 +152,9 @@ describe("browser fallbacks with fixed replies", () => {
     ["deleteOxtaAccount", ["b"], "请在桌面客户端或官网执行账号注销"],
     ["submitAppFeedback", [{}], "请在桌面客户端登录或前往官网提交意见反馈"],
   ])("%s rejects with an Error saying %s", async (method, args, text) => {
-    const error = await browserApi().api[method](...args).catch((e) => e);
+    const error = await browserApi()
+      .api[method](...args)
+      .catch((e) => e);
     expect(error).toBeInstanceOf(Error);
     expect(error.message).toBe(text);
   });
@@ -162,7 +165,17 @@ describe("browser fallbacks with fixed replies", () => {
     expect(info).toMatchObject({ version: "1.1.13", dataDir: "浏览器本地存储", platform: "web" });
     expect(info.eula.length).toBeGreaterThan(100);
     expect(await api.listMonitors()).toEqual([
-      { id: "PRIMARY", name: "当前屏幕", x: 0, y: 0, w: 2160, h: 1350, refreshHz: 60, primary: true, hdrSupported: false },
+      {
+        id: "PRIMARY",
+        name: "当前屏幕",
+        x: 0,
+        y: 0,
+        w: 2160,
+        h: 1350,
+        refreshHz: 60,
+        primary: true,
+        hdrSupported: false,
+      },
     ]);
     const lowDensity = createHostApiWithScreen({ width: 1280, height: 720, pixelRatio: 0.5 });
     expect((await lowDensity.api.listMonitors())[0]).toMatchObject({ w: 1280, h: 720 });
@@ -201,7 +214,12 @@ describe("browser configuration changes", () => {
         { monitorId: "DISPLAY-1", wallpaperId: "a", fit: "cover" },
         { monitorId: "DISPLAY-2", wallpaperId: "b", fit: "cover" },
       ],
-      schedule: { rules: [{ id: "r1", wallpaperId: "a" }, { id: "r2", wallpaperId: "b" }] },
+      schedule: {
+        rules: [
+          { id: "r1", wallpaperId: "a" },
+          { id: "r2", wallpaperId: "b" },
+        ],
+      },
       playlists: [{ id: "pl", wallpaperIds: ["a", "b", "a"] }],
     });
     const config = await browserApi().api.removeWallpaper("a");
@@ -234,11 +252,21 @@ describe("browser configuration changes", () => {
       taskbarOpacity: 0.2,
       activePlaylistId: "pl-1",
     };
-    store({ profiles: [profile, { ...profile, id: "prof-2", activePlaylistId: null }], schedule: { activePlaylistId: "pl-0" } });
+    store({
+      profiles: [profile, { ...profile, id: "prof-2", activePlaylistId: null }],
+      schedule: { activePlaylistId: "pl-0" },
+    });
     const { api } = browserApi();
     const config = await api.applyWallpaperProfile("prof-1");
     expect(config).toMatchObject({ layout: "perMonitor", assignments: profile.assignments, activeProfileId: "prof-1" });
-    expect(config.settings).toMatchObject({ audio: true, volume: 0.3, hideDesktopIcons: true, taskbarStyle: "blur", taskbarColor: "#000000", taskbarOpacity: 0.2 });
+    expect(config.settings).toMatchObject({
+      audio: true,
+      volume: 0.3,
+      hideDesktopIcons: true,
+      taskbarStyle: "blur",
+      taskbarColor: "#000000",
+      taskbarOpacity: 0.2,
+    });
     expect(config.schedule.activePlaylistId).toBe("pl-1");
     store({ ...stored(), schedule: { activePlaylistId: "pl-0" } });
     expect((await api.applyWallpaperProfile("prof-2")).schedule.activePlaylistId).toBe("pl-0");
@@ -299,10 +327,25 @@ describe("browser configuration changes", () => {
       shader: { preset: "aurora" },
     });
     expect(config.wallpapers[0]).toEqual(created);
-    store({ ...stored(), wallpapers: stored().wallpapers.map((w) => (w.id === created.id ? { ...w, favorite: true } : w)) });
+    store({
+      ...stored(),
+      wallpapers: stored().wallpapers.map((w) => (w.id === created.id ? { ...w, favorite: true } : w)),
+    });
     clock.advance(5000);
-    const [next, updated] = await api.saveCreativeWallpaper({ id: ` ${created.id} `, title: "夜", kind: "scene", tags: [], scene: { layers: [] } });
-    expect(updated).toMatchObject({ id: created.id, title: "夜", codec: "动态场景", favorite: true, thumbnail: "data:image/png;base64,AAAA" });
+    const [next, updated] = await api.saveCreativeWallpaper({
+      id: ` ${created.id} `,
+      title: "夜",
+      kind: "scene",
+      tags: [],
+      scene: { layers: [] },
+    });
+    expect(updated).toMatchObject({
+      id: created.id,
+      title: "夜",
+      codec: "动态场景",
+      favorite: true,
+      thumbnail: "data:image/png;base64,AAAA",
+    });
     expect(updated.shader).toBeUndefined();
     expect(next.wallpapers.filter((w) => w.id === created.id)).toHaveLength(1);
     expect(next.wallpapers[0].id).toBe(created.id);
@@ -328,8 +371,20 @@ describe("in-page pause and rotation", () => {
     expect(await api.enginePause(true, 29.6)).toBe(true);
     const until = nowMs() + 30 * 60_000;
     const status = await api.engineStatus();
-    expect(status).toMatchObject({ version: "1.1.13", paused: true, pausedUntilMs: until, activeRule: null, audioActive: false, iconsHidden: false });
-    expect(status.monitors[0]).toMatchObject({ id: "PRIMARY", wallpaperId: "builtin-aurora", state: "已暂停", hdrActive: false });
+    expect(status).toMatchObject({
+      version: "1.1.13",
+      paused: true,
+      pausedUntilMs: until,
+      activeRule: null,
+      audioActive: false,
+      iconsHidden: false,
+    });
+    expect(status.monitors[0]).toMatchObject({
+      id: "PRIMARY",
+      wallpaperId: "builtin-aurora",
+      state: "已暂停",
+      hdrActive: false,
+    });
     clock.advance(30 * 60_000 - 1);
     expect((await api.engineStatus()).paused).toBe(true);
     clock.advance(1);
@@ -348,7 +403,10 @@ describe("in-page pause and rotation", () => {
 
   it("reports the schedule outcome's rule and first wallpaper", async () => {
     const schedule = {
-      evaluate: vi.fn(() => ({ assignments: [{ monitorId: "*", wallpaperId: "builtin-ocean" }], activeRuleLabel: "生日" })),
+      evaluate: vi.fn(() => ({
+        assignments: [{ monitorId: "*", wallpaperId: "builtin-ocean" }],
+        activeRuleLabel: "生日",
+      })),
       forecast: vi.fn(() => [{ day: 1 }]),
       solarTimes: vi.fn(() => ({ currentPhase: "黄昏" })),
     };
@@ -429,7 +487,10 @@ describe("browser downloads, links and web requests", () => {
   it.each([
     { category: undefined, url: "https://oxta.cn/lumiframe-api/api/v1/catalog" },
     { category: "all", url: "https://oxta.cn/lumiframe-api/api/v1/catalog" },
-    { category: "风景 & 城市", url: "https://oxta.cn/lumiframe-api/api/v1/catalog?category=%E9%A3%8E%E6%99%AF%20%26%20%E5%9F%8E%E5%B8%82" },
+    {
+      category: "风景 & 城市",
+      url: "https://oxta.cn/lumiframe-api/api/v1/catalog?category=%E9%A3%8E%E6%99%AF%20%26%20%E5%9F%8E%E5%B8%82",
+    },
   ])("fetches the catalogue for $category", async ({ category, url }) => {
     const fetchImpl = vi.fn(() => Promise.resolve({ ok: true, json: () => Promise.resolve({ items: [1] }) }));
     await expect(browserApi({ fetchImpl }).api.fetchOnlineCatalog(category)).resolves.toEqual({ items: [1] });

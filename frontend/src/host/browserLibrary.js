@@ -31,9 +31,7 @@ function nextId(items, currentId) {
 
 function withFirstAssignment(config, wallpaperId) {
   const [first, ...rest] = config.assignments ?? [];
-  const assignments = first
-    ? [{ ...first, wallpaperId }, ...rest]
-    : [{ monitorId: "*", wallpaperId, fit: "cover" }];
+  const assignments = first ? [{ ...first, wallpaperId }, ...rest] : [{ monitorId: "*", wallpaperId, fit: "cover" }];
   return { ...config, assignments };
 }
 

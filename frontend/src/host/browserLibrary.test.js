@@ -84,7 +84,10 @@ describe("randomWallpaperIn", () => {
       assignments: [one("DISPLAY-1", "a"), one("DISPLAY-2", "a")],
     };
     // DISPLAY-1 may take b or c and takes b; DISPLAY-2 may then only take c.
-    expect(randomWallpaperIn(config, sequence(0, 0)).assignments).toEqual([one("DISPLAY-1", "b"), one("DISPLAY-2", "c")]);
+    expect(randomWallpaperIn(config, sequence(0, 0)).assignments).toEqual([
+      one("DISPLAY-1", "b"),
+      one("DISPLAY-2", "c"),
+    ]);
   });
 
   it("per monitor falls back to any other item, then to any item", () => {

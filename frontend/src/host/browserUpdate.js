@@ -37,7 +37,13 @@ export function latestVersionOf(feed) {
 function pickAsset(feed) {
   const list = Array.isArray(feed.assets) && feed.assets.length > 0 ? feed.assets : feed.files;
   if (!Array.isArray(list)) return null;
-  return list.find((asset) => String(asset?.name ?? "").toLowerCase().endsWith("_x64-setup.exe")) ?? null;
+  return (
+    list.find((asset) =>
+      String(asset?.name ?? "")
+        .toLowerCase()
+        .endsWith("_x64-setup.exe"),
+    ) ?? null
+  );
 }
 
 export function updateResultOf(feed, channel) {

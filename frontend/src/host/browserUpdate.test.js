@@ -63,7 +63,14 @@ describe("update result", () => {
   });
 
   it("uses files when assets is empty, names the asset under the feed, and fills gaps", () => {
-    const feed = { version: "1.1.13", notes: "n", publishedAt: "p", releaseUrl: "r", assets: [], files: [{ name: "a_x64-setup.exe" }] };
+    const feed = {
+      version: "1.1.13",
+      notes: "n",
+      publishedAt: "p",
+      releaseUrl: "r",
+      assets: [],
+      files: [{ name: "a_x64-setup.exe" }],
+    };
     expect(updateResultOf(feed, "beta")).toMatchObject({
       hasUpdate: false,
       notes: "n",
@@ -91,7 +98,9 @@ describe("checkForUpdateInBrowser", () => {
   it("reads the stable feed without caching", async () => {
     const fetchImpl = vi.fn(() => Promise.resolve(reply(200, { tag_name: "1.1.12" })));
     const result = await checkForUpdateInBrowser("stable", { fetchImpl, nowMs: () => NOW });
-    expect(fetchImpl.mock.calls).toEqual([[`https://oxta.cn/downloads/lumiframe/latest.json?t=${T}`, { cache: "no-store" }]]);
+    expect(fetchImpl.mock.calls).toEqual([
+      [`https://oxta.cn/downloads/lumiframe/latest.json?t=${T}`, { cache: "no-store" }],
+    ]);
     expect(result).toMatchObject({ latestVersion: "1.1.12", hasUpdate: false, channel: "stable" });
   });
 
@@ -99,7 +108,10 @@ describe("checkForUpdateInBrowser", () => {
     { name: "an HTTP error", beta: () => Promise.resolve(reply(404, {})) },
     { name: "a network failure", beta: () => Promise.reject(new TypeError("offline")) },
   ])("repeats a beta request that fails with $name once on the stable feed", async ({ beta }) => {
-    const fetchImpl = vi.fn().mockImplementationOnce(beta).mockImplementationOnce(() => Promise.resolve(reply(200, { tag: "1.2.0" })));
+    const fetchImpl = vi
+      .fn()
+      .mockImplementationOnce(beta)
+      .mockImplementationOnce(() => Promise.resolve(reply(200, { tag: "1.2.0" })));
     const result = await checkForUpdateInBrowser("beta", { fetchImpl, nowMs: () => NOW });
     expect(fetchImpl.mock.calls.map(([url]) => url)).toEqual([
       `https://oxta.cn/downloads/lumiframe/beta.json?t=${T}`,
@@ -110,8 +122,12 @@ describe("checkForUpdateInBrowser", () => {
 
   it("throws the status of a reply that is still not OK", async () => {
     const fetchImpl = vi.fn(() => Promise.resolve(reply(502, {})));
-    await expect(checkForUpdateInBrowser("beta", { fetchImpl, nowMs: () => NOW })).rejects.toThrow("检查更新失败（HTTP 502）");
+    await expect(checkForUpdateInBrowser("beta", { fetchImpl, nowMs: () => NOW })).rejects.toThrow(
+      "检查更新失败（HTTP 502）",
+    );
     expect(fetchImpl).toHaveBeenCalledTimes(2);
-    await expect(checkForUpdateInBrowser("stable", { fetchImpl, nowMs: () => NOW })).rejects.toThrow("检查更新失败（HTTP 502）");
+    await expect(checkForUpdateInBrowser("stable", { fetchImpl, nowMs: () => NOW })).rejects.toThrow(
+      "检查更新失败（HTTP 502）",
+    );
   });
 });

@@ -37,8 +37,7 @@ export function createHostApi(browser = createBrowserHost()) {
       call("set_wallpaper_dir", { newDir: orNull(newDir), migrateFiles }, () =>
         browser.fail("仅桌面端支持自定义壁纸存储目录"),
       ),
-    openWallpaperDir: () =>
-      call("open_wallpaper_dir", {}, () => browser.fail("仅桌面端支持打开本地壁纸目录")),
+    openWallpaperDir: () => call("open_wallpaper_dir", {}, () => browser.fail("仅桌面端支持打开本地壁纸目录")),
     scanWallpaperDir: () => call("scan_wallpaper_dir", {}, () => browser.importFiles()),
     saveCreativeWallpaper: (input) =>
       call(
@@ -56,29 +55,23 @@ export function createHostApi(browser = createBrowserHost()) {
       ),
     exportLfp: (wallpaperId, outPath) =>
       call("export_lfp", { wallpaperId, outPath }, () => browser.fail("移动端请使用导出到系统相册功能")),
-    importLfp: (lfpPath) =>
-      call("import_lfp", { lfpPath }, () => browser.fail("请在桌面端导入 .lfp 壁纸包")),
+    importLfp: (lfpPath) => call("import_lfp", { lfpPath }, () => browser.fail("请在桌面端导入 .lfp 壁纸包")),
     checkFfmpeg: () => call("check_ffmpeg", {}, () => false),
     transcodeVariant: (wallpaperId, targetHeight) =>
-      call("transcode_variant", { wallpaperId, targetHeight }, () =>
-        browser.fail("仅桌面端支持转码生成流畅版本"),
-      ),
+      call("transcode_variant", { wallpaperId, targetHeight }, () => browser.fail("仅桌面端支持转码生成流畅版本")),
     removeWallpaper: (id) => call("remove_wallpaper", { id }, () => browser.removeWallpaper(id)),
     ensureEngine: () => call("ensure_engine", {}, () => null),
     engineStatus: () => call("engine_status", {}, () => browser.engineStatus()),
     enginePause: (paused, minutes) => {
       const wholeMinutes = pauseMinutesArg(paused, minutes);
-      return call("engine_pause", { paused, minutes: wholeMinutes }, () =>
-        browser.enginePause(paused, wholeMinutes),
-      );
+      return call("engine_pause", { paused, minutes: wholeMinutes }, () => browser.enginePause(paused, wholeMinutes));
     },
     checkLibraryHealth: () =>
       call("check_library_health", {}, () => ({ checked: 0, missing: [], duplicates: [], duplicateBytes: 0 })),
     removeWallpapers: (ids) => call("remove_wallpapers", { ids }, () => browser.removeWallpapers(ids)),
     nextWallpaper: () => call("next_wallpaper", {}, () => browser.nextWallpaper()),
     randomWallpaper: () => call("random_wallpaper", {}, () => browser.randomWallpaper()),
-    toggleDesktopIcons: () =>
-      call("toggle_desktop_icons", {}, () => browser.fail("当前平台暂不支持隐藏桌面图标")),
+    toggleDesktopIcons: () => call("toggle_desktop_icons", {}, () => browser.fail("当前平台暂不支持隐藏桌面图标")),
     updateTaskbarAppearance: (style, color, opacity) =>
       call("update_taskbar_appearance", { style, color, opacity }, () =>
         browser.updateTaskbarAppearance(style, color, opacity),
@@ -102,9 +95,7 @@ export function createHostApi(browser = createBrowserHost()) {
         () => browser.fail("仅 Windows 桌面端支持一键同步系统锁屏壁纸"),
       ),
     registerWindowsScreensaver: (enable) =>
-      call("register_windows_screensaver", { enable }, () =>
-        browser.fail("仅 Windows 桌面端支持注册 .scr 系统屏保"),
-      ),
+      call("register_windows_screensaver", { enable }, () => browser.fail("仅 Windows 桌面端支持注册 .scr 系统屏保")),
     startLanPush: (wallpaperId) =>
       call("start_lan_push", { wallpaperId }, () => browser.fail("仅桌面端支持局域网扫码推送壁纸到手机")),
     stopLanPush: () => call("stop_lan_push", {}, () => null),
@@ -114,8 +105,7 @@ export function createHostApi(browser = createBrowserHost()) {
       ),
     upcomingSchedulePreview: (days = 7) =>
       call("upcoming_schedule_preview", { days }, () => browser.upcomingSchedulePreview(days)),
-    exportConfigBackup: (outPath) =>
-      call("export_config_backup", { outPath }, () => browser.exportConfigBackup()),
+    exportConfigBackup: (outPath) => call("export_config_backup", { outPath }, () => browser.exportConfigBackup()),
     importConfigBackup: (inPath) => call("import_config_backup", { inPath }, () => browser.getConfig()),
     saveSnapshotPng: (dataUrl, outPath) =>
       call("save_snapshot_png", { dataUrl, outPath }, () => browser.saveSnapshotPng(dataUrl, outPath)),
@@ -157,9 +147,7 @@ export function createHostApi(browser = createBrowserHost()) {
     getOxtaAccount: () =>
       call("get_oxta_account", {}, () => ({ loggedIn: false, sub: "", name: "", email: "", role: "" })),
     loginOxtaAccount: (accountId, password) =>
-      call("login_oxta_account", { accountId, password }, () =>
-        browser.fail("请在桌面客户端或官网登录 Oxta 通行证"),
-      ),
+      call("login_oxta_account", { accountId, password }, () => browser.fail("请在桌面客户端或官网登录 Oxta 通行证")),
     registerOxtaAccount: (username, password, email) =>
       call("register_oxta_account", { username, password, email }, () =>
         browser.fail("请在桌面客户端或官网注册 Oxta 通行证"),

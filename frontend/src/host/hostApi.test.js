@@ -39,7 +39,15 @@ const COMMANDS = [
     "saveCreativeWallpaper",
     [{ id: "custom-1", title: "T", kind: "shader", tags: [], shader: { preset: "aurora" }, thumbnailBase64: "AAAA" }],
     "save_creative_wallpaper",
-    { id: "custom-1", title: "T", kind: "shader", tags: [], shader: { preset: "aurora" }, scene: null, thumbnailBase64: "AAAA" },
+    {
+      id: "custom-1",
+      title: "T",
+      kind: "shader",
+      tags: [],
+      shader: { preset: "aurora" },
+      scene: null,
+      thumbnailBase64: "AAAA",
+    },
   ],
   ["exportLfp", ["w1", "/out/w1.lfp"], "export_lfp", { wallpaperId: "w1", outPath: "/out/w1.lfp" }],
   ["importLfp", ["/in/p.lfp"], "import_lfp", { lfpPath: "/in/p.lfp" }],
@@ -68,8 +76,18 @@ const COMMANDS = [
   ["mediaNowPlaying", [], "media_now_playing", {}],
   ["applyWallpaperProfile", ["prof-1"], "apply_wallpaper_profile", { profileId: "prof-1" }],
   ["listRunningApps", [], "list_running_apps", {}],
-  ["extractWallpaperAccentColor", ["w1"], "extract_wallpaper_accent_color", { wallpaperId: "w1", applySystemAccent: false }],
-  ["extractWallpaperAccentColor", [null, true], "extract_wallpaper_accent_color", { wallpaperId: null, applySystemAccent: true }],
+  [
+    "extractWallpaperAccentColor",
+    ["w1"],
+    "extract_wallpaper_accent_color",
+    { wallpaperId: "w1", applySystemAccent: false },
+  ],
+  [
+    "extractWallpaperAccentColor",
+    [null, true],
+    "extract_wallpaper_accent_color",
+    { wallpaperId: null, applySystemAccent: true },
+  ],
   ["importWebUrl", ["https://x.test", "X"], "import_web_url", { url: "https://x.test", title: "X" }],
   ["importWebUrl", ["https://x.test"], "import_web_url", { url: "https://x.test", title: null }],
   [
@@ -88,7 +106,12 @@ const COMMANDS = [
   ["upcomingSchedulePreview", [3], "upcoming_schedule_preview", { days: 3 }],
   ["exportConfigBackup", ["/b.json"], "export_config_backup", { outPath: "/b.json" }],
   ["importConfigBackup", ["/b.json"], "import_config_backup", { inPath: "/b.json" }],
-  ["saveSnapshotPng", ["data:image/png;base64,AA", "/s.png"], "save_snapshot_png", { dataUrl: "data:image/png;base64,AA", outPath: "/s.png" }],
+  [
+    "saveSnapshotPng",
+    ["data:image/png;base64,AA", "/s.png"],
+    "save_snapshot_png",
+    { dataUrl: "data:image/png;base64,AA", outPath: "/s.png" },
+  ],
   ["audioSpectrum", [], "audio_spectrum", {}],
   ["getWallpaperSurface", ["DISPLAY-1"], "get_wallpaper_surface", { monitorId: "DISPLAY-1" }],
   ["decoderCaps", [], "decoder_caps", {}],
@@ -106,18 +129,35 @@ const COMMANDS = [
     "downloadAndVerifyUpdate",
     ["https://x/a.deb", "ab12", "a.deb", false, "tok"],
     "download_and_verify_update",
-    { assetUrl: "https://x/a.deb", expectedSha256: "ab12", assetName: "a.deb", signedManifest: "tok", launchAfter: false },
+    {
+      assetUrl: "https://x/a.deb",
+      expectedSha256: "ab12",
+      assetName: "a.deb",
+      signedManifest: "tok",
+      launchAfter: false,
+    },
   ],
   [
     "downloadAndVerifyUpdate",
     ["https://x/a.deb", "ab12", "a.deb"],
     "download_and_verify_update",
-    { assetUrl: "https://x/a.deb", expectedSha256: "ab12", assetName: "a.deb", signedManifest: null, launchAfter: true },
+    {
+      assetUrl: "https://x/a.deb",
+      expectedSha256: "ab12",
+      assetName: "a.deb",
+      signedManifest: null,
+      launchAfter: true,
+    },
   ],
   ["openExternalUrl", ["https://oxta.cn"], "open_external_url", { url: "https://oxta.cn" }],
   ["getOxtaAccount", [], "get_oxta_account", {}],
   ["loginOxtaAccount", ["me", "pw"], "login_oxta_account", { accountId: "me", password: "pw" }],
-  ["registerOxtaAccount", ["me", "pw", "m@x.test"], "register_oxta_account", { username: "me", password: "pw", email: "m@x.test" }],
+  [
+    "registerOxtaAccount",
+    ["me", "pw", "m@x.test"],
+    "register_oxta_account",
+    { username: "me", password: "pw", email: "m@x.test" },
+  ],
   ["logoutOxtaAccount", [], "logout_oxta_account", {}],
   ["deleteOxtaAccount", ["pw"], "delete_oxta_account", { password: "pw" }],
   ["submitAppFeedback", [{ content: "hi" }], "submit_app_feedback", { input: { content: "hi" } }],
@@ -150,7 +190,14 @@ describe("hostApi on the desktop", () => {
   });
 
   it("never falls back to the browser store when a host is present", async () => {
-    const browser = new Proxy({}, { get: () => () => { throw new Error("browser path taken"); } });
+    const browser = new Proxy(
+      {},
+      {
+        get: () => () => {
+          throw new Error("browser path taken");
+        },
+      },
+    );
     installRecordingHost(true);
     await expect(createHostApi(browser).nextWallpaper()).resolves.toBe(true);
   });

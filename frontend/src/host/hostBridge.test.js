@@ -60,7 +60,11 @@ describe("mediaUrl", () => {
       web: "/home/u/视频/my clip #1.mp4",
       desktop: `asset://localhost/${encodeURIComponent("/home/u/视频/my clip #1.mp4")}`,
     },
-    { path: "HTTPS://example.test/x", web: "HTTPS://example.test/x", desktop: "asset://localhost/HTTPS%3A%2F%2Fexample.test%2Fx" },
+    {
+      path: "HTTPS://example.test/x",
+      web: "HTTPS://example.test/x",
+      desktop: "asset://localhost/HTTPS%3A%2F%2Fexample.test%2Fx",
+    },
   ];
 
   it.each(cases)("in a browser: $path → $web", ({ path, web }) => {

@@ -1,5 +1,3 @@
-import { act, createElement } from "react";
-import { createRoot } from "react-dom/client";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { textsEn } from "./textsEn.js";
 import { textsZh } from "./textsZh.js";
@@ -13,8 +11,6 @@ import {
   weekdayNames,
   widgetPositionLabels,
 } from "./labels.js";
-
-globalThis.IS_REACT_ACT_ENVIRONMENT = true;
 
 function setLanguage(language) {
   Object.defineProperty(window.navigator, "language", { value: language, configurable: true });
@@ -45,7 +41,9 @@ describe("text tables", () => {
   });
 
   it("has every group with its number of keys", () => {
-    const sizes = Object.fromEntries(Object.entries(textsZh).map(([group, entries]) => [group, Object.keys(entries).length]));
+    const sizes = Object.fromEntries(
+      Object.entries(textsZh).map(([group, entries]) => [group, Object.keys(entries).length]),
+    );
     expect(sizes).toEqual({
       brand: 3,
       nav: 6,
@@ -78,7 +76,11 @@ describe("text tables", () => {
     ["status.pauseForToast", "已暂停 {n}，到时自动恢复", "Paused for {n}; resumes automatically"],
     ["status.activeRulePrefix", "当前自动规则：", "Active Rule: "],
     ["settings.themeEyecare", "护眼模式", "Eye-Care"],
-    ["settings.themeQuickTooltip", "一键切换界面主题（深色 / 明亮 / 护眼）", "Cycle UI theme (Dark / Light / Eye-Care)"],
+    [
+      "settings.themeQuickTooltip",
+      "一键切换界面主题（深色 / 明亮 / 护眼）",
+      "Cycle UI theme (Dark / Light / Eye-Care)",
+    ],
     ["settings.languageLabel", "界面语言 / Language", "Language / 界面语言"],
     ["library.healthClean", "检查了 {n} 个本地壁纸，没有发现失效或重复的条目。", null],
     ["library.healthTitle", "壁纸库体检", null],
@@ -106,7 +108,15 @@ describe("label tables", () => {
     expect(shaderPresetLabels.cybergrid).toBe("雨夜赛博");
     expect(weekdayNames[0]).toEqual({ num: 1, short: "一", full: "星期一" });
     expect(weekdayNames[6]).toEqual({ num: 7, short: "日", full: "星期日" });
-    expect(holidayPresets.map((h) => `${h.month}-${h.day}`)).toEqual(["1-1", "2-14", "5-1", "6-1", "10-1", "12-24", "12-25"]);
+    expect(holidayPresets.map((h) => `${h.month}-${h.day}`)).toEqual([
+      "1-1",
+      "2-14",
+      "5-1",
+      "6-1",
+      "10-1",
+      "12-24",
+      "12-25",
+    ]);
     expect(cityPresets).toHaveLength(12);
     expect(cityPresets[0]).toEqual({ name: "北京", latitude: 39.9042, longitude: 116.4074 });
     expect(platformMatrix).toHaveLength(5);
@@ -162,31 +172,5 @@ describe("locale store", () => {
     stopBroken();
     store.setLocale("zh");
     expect(seen).toEqual(["en"]);
-  });
-
-  it("useLocale re-renders every mounted component and unsubscribes on unmount", async () => {
-    setLanguage("zh-CN");
-    const store = await loadStore();
-    const { useLocale } = await import("./useLocale.js");
-    const renders = [];
-    let setter;
-    function Probe({ name }) {
-      const [locale, setLocale] = useLocale();
-      setter = setLocale;
-      renders.push(`${name}:${locale}`);
-      return createElement("b", null, store.texts(locale).nav.library);
-    }
-    const container = document.createElement("div");
-    document.body.append(container);
-    const root = createRoot(container);
-    act(() => root.render([createElement(Probe, { key: "a", name: "a" }), createElement(Probe, { key: "b", name: "b" })]));
-    expect(container.textContent).toBe("壁纸库壁纸库");
-    act(() => setter("en"));
-    expect(container.textContent).toBe("LibraryLibrary");
-    act(() => root.unmount());
-    const count = renders.length;
-    store.setLocale("zh");
-    expect(renders).toHaveLength(count);
-    container.remove();
   });
 });

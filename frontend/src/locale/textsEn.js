@@ -253,7 +253,8 @@ export const textsEn = {
     crashLogsLabel: "Crash Reports",
     crashLogsDesc: "Reports kept on this computer when the program stops unexpectedly; never uploaded.",
     gnomeHelperLabel: "GNOME Desktop Helper",
-    gnomeHelperDesc: "A companion extension for the GNOME desktop that helps wallpaper windows fit in with the desktop.",
+    gnomeHelperDesc:
+      "A companion extension for the GNOME desktop that helps wallpaper windows fit in with the desktop.",
     gnomeHelperBtn: "Install Extension",
     videoSupportTitle: "Video Format Support",
     videoSupportDesc: "Video formats the system can decode. Install the matching decoder plug-ins for missing ones.",
@@ -290,7 +291,8 @@ export const textsEn = {
     storageOpenBtn: "Open Folder",
     storageScanBtn: "Scan for New Files",
     storageCopyOnImportLabel: "Copy Files on Import",
-    storageCopyOnImportDesc: "Copies imported files into the wallpaper folder, so they still play if the originals move.",
+    storageCopyOnImportDesc:
+      "Copies imported files into the wallpaper folder, so they still play if the originals move.",
   },
   about: {
     aboutTitle: "About Lumiframe",

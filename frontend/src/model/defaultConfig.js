@@ -3,7 +3,8 @@
 
 import { builtinWallpaperList, deepFreeze } from "./builtinWallpapers.js";
 
-export const APP_VERSION = "1.1.13";
+// Set from package.json at build time.
+export const APP_VERSION = __APP_VERSION__;
 
 export const defaultLedSync = Object.freeze({
   enabled: false,

@@ -77,7 +77,9 @@ export function adjustmentsChanged(adjustments) {
 const FALLBACK_RGB = [30, 41, 59];
 
 function parseHex(hex) {
-  const digits = String(hex ?? "").trim().replace(/^#/, "");
+  const digits = String(hex ?? "")
+    .trim()
+    .replace(/^#/, "");
   const full = digits.length === 3 ? [...digits].map((d) => d + d).join("") : digits;
   if (full.length !== 6) return FALLBACK_RGB;
   return [0, 2, 4].map((i, channel) => {

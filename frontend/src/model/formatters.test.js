@@ -94,7 +94,11 @@ describe("adjustmentsChanged", () => {
   it.each([
     ["none", undefined, false],
     ["neutral", defaultAdjustments, false],
-    ["within tolerance", { ...defaultAdjustments, brightness: 1.009, hueShift: 0.5, zoom: 0.995, offsetX: -0.01 }, false],
+    [
+      "within tolerance",
+      { ...defaultAdjustments, brightness: 1.009, hueShift: 0.5, zoom: 0.995, offsetX: -0.01 },
+      false,
+    ],
     ["brightness", { ...defaultAdjustments, brightness: 1.02 }, true],
     ["playback rate", { ...defaultAdjustments, playbackRate: 0.5 }, true],
     ["hue shift", { ...defaultAdjustments, hueShift: -0.6 }, true],

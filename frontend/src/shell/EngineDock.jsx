@@ -8,6 +8,8 @@ const PILL_ICONS = { rule: Zap, resume: Timer, policy: ShieldAlert };
 // `actions`: { main, pauseFor(minutes), next, random, toggleIcons }.
 export default function EngineDock({ texts, english, status, platform, actions }) {
   const [menuOpen, setMenuOpen] = useState(false);
+  // The pills count down from the time of each render.
+  // eslint-disable-next-line react-hooks/purity
   const summary = dockSummary(status, texts, english, Date.now());
   const MainIcon = summary.main.icon === "pause" ? Pause : Play;
   const iconsHidden = Boolean(status?.iconsHidden);
@@ -43,10 +45,24 @@ export default function EngineDock({ texts, english, status, platform, actions }
         >
           <Clock size={16} aria-hidden="true" />
         </button>
-        <button type="button" className="shell-icon-button" title={texts.status.nextAction} aria-label={texts.status.nextAction} data-action="next" onClick={actions.next}>
+        <button
+          type="button"
+          className="shell-icon-button"
+          title={texts.status.nextAction}
+          aria-label={texts.status.nextAction}
+          data-action="next"
+          onClick={actions.next}
+        >
           <SkipForward size={16} aria-hidden="true" />
         </button>
-        <button type="button" className="shell-icon-button" title={texts.status.randomAction} aria-label={texts.status.randomAction} data-action="random" onClick={actions.random}>
+        <button
+          type="button"
+          className="shell-icon-button"
+          title={texts.status.randomAction}
+          aria-label={texts.status.randomAction}
+          data-action="random"
+          onClick={actions.random}
+        >
           <Shuffle size={16} aria-hidden="true" />
         </button>
       </div>

@@ -1,15 +1,16 @@
 import { useCallback, useEffect, useMemo, useState } from "react";
-import { hostApi, hostPlatform, isDesktopHost, listenEvent } from "../host/hostApi.js";
+import { hostApi, isDesktopHost, listenEvent } from "../host/hostApi.js";
 import { texts as textsOf } from "../locale/localeStore.js";
-import { useLocale } from "../locale/useLocale.js";
-import { defaultConfig } from "../model/defaultConfig.js";
 import { nextQuickTheme, resolveTheme } from "../model/themeStore.js";
-import { useTheme } from "../model/useTheme.js";
+import { createAppStore } from "../store/appStore.js";
+import { AppStoreContext, useStoreState } from "../hooks/useAppStore.js";
 import { useAudioLevels } from "../hooks/useAudioLevels.js";
 import { useEngineStatus } from "../hooks/useEngineStatus.js";
 import { useFileDrop } from "../hooks/useFileDrop.js";
+import { useLocale } from "../hooks/useLocale.js";
 import { useNowPlaying } from "../hooks/useNowPlaying.js";
 import { useSystemStats } from "../hooks/useSystemStats.js";
+import { useTheme } from "../hooks/useTheme.js";
 import { useToast } from "../hooks/useToast.js";
 import * as dock from "./dockActions.js";
 import DropOverlay from "./DropOverlay.jsx";
@@ -22,12 +23,9 @@ import ViewFrame from "./ViewFrame.jsx";
 import WorkspaceHeader, { themeName } from "./WorkspaceHeader.jsx";
 import "./shell.css";
 
-const initialAppInfo = () => ({ version: "1.1.13", eula: "", dataDir: "", platform: hostPlatform() });
-
-function chooseMonitor(selected, monitors) {
-  if (selected) return selected;
-  return (monitors.find((monitor) => monitor.primary) ?? monitors[0])?.id ?? "";
-}
+const selectConfig = (state) => state.config;
+const selectMonitors = (state) => state.monitors;
+const selectAppInfo = (state) => state.appInfo;
 
 export default function MainApp({ api = hostApi }) {
   const [locale, setLocale] = useLocale();
@@ -35,20 +33,14 @@ export default function MainApp({ api = hostApi }) {
   const english = locale === "en";
   const { resolved: resolvedTheme, setTheme } = useTheme();
   const { toast, showToast } = useToast();
-  const { status, setStatus, refresh: refreshEngineStatus } = useEngineStatus(api);
+  // One store per mounted shell, on the api it was mounted with.
+  const [store] = useState(() => createAppStore(api));
+  const { status, setStatus, refresh: refreshEngineStatus } = useEngineStatus(store);
+  const config = useStoreState(store, selectConfig);
+  const monitors = useStoreState(store, selectMonitors);
+  const appInfo = useStoreState(store, selectAppInfo);
 
   const [view, setView] = useState("library");
-  const [config, setConfig] = useState(defaultConfig);
-  const [appInfo, setAppInfo] = useState(initialAppInfo);
-  const [monitors, setMonitors] = useState([]);
-  // Host facts that the views behind the rail read once they are built.
-  const [, setSelectedMonitor] = useState("");
-  const [, setStorageInfo] = useState(null);
-  const [, setDecoderCaps] = useState([]);
-  const [, setFfmpegAvailable] = useState(false);
-  const [, setCrashLogs] = useState([]);
-  const [, setAccount] = useState({ loggedIn: false });
-  const [, setUnreadCount] = useState(0);
   const [busy, setBusy] = useState(false);
 
   const audioActive = liveDataViews.audio.includes(view);
@@ -56,61 +48,21 @@ export default function MainApp({ api = hostApi }) {
   useSystemStats(api, audioActive && isDesktopHost());
   useNowPlaying(api, liveDataViews.media.includes(view));
 
-  const refreshStorageInfo = useCallback(async () => {
-    if (!isDesktopHost()) return;
-    try {
-      const info = await api.getWallpaperStorageInfo();
-      if (info) setStorageInfo(info);
-    } catch {
-      // storage facts are informative only
-    }
-  }, [api]);
-
   const loadAll = useCallback(async () => {
-    const [info, stored, listed, caps, ffmpeg, storage] = await Promise.allSettled([
-      api.appInfo(),
-      api.getConfig(),
-      api.listMonitors(),
-      api.decoderCaps(),
-      api.checkFfmpeg(),
-      api.getWallpaperStorageInfo().catch(() => null),
-    ]);
-    if (info.status === "fulfilled") setAppInfo(info.value);
-    if (stored.status === "fulfilled") {
-      setConfig(stored.value);
-      if (stored.value?.settings?.uiTheme) setTheme(stored.value.settings.uiTheme);
-    }
-    if (listed.status === "fulfilled") {
-      setMonitors(listed.value);
-      setSelectedMonitor((selected) => chooseMonitor(selected, listed.value));
-    }
-    if (caps.status === "fulfilled") setDecoderCaps(caps.value);
-    if (ffmpeg.status === "fulfilled") setFfmpegAvailable(ffmpeg.value);
-    if (storage.status === "fulfilled" && storage.value) setStorageInfo(storage.value);
-    if (isDesktopHost()) api.listCrashLogs().then(setCrashLogs, () => {});
+    const { config: stored, failures } = await store.loadHostFacts();
+    if (stored?.settings?.uiTheme) setTheme(stored.settings.uiTheme);
     Promise.resolve()
       .then(() => api.sendOptInTelemetry("app_launch"))
       .catch(() => {});
-    const failed = [info, stored, listed, caps, ffmpeg].find((result) => result.status === "rejected");
-    if (failed) showToast(String(failed.reason), true);
+    if (failures.length) showToast(String(failures[0]), true);
     await refreshEngineStatus(true);
-  }, [api, setTheme, showToast, refreshEngineStatus]);
+  }, [api, store, setTheme, showToast, refreshEngineStatus]);
 
+  // Start-up runs once per mount.
   useEffect(() => {
     loadAll();
-    (async () => {
-      try {
-        const signedIn = await api.getOxtaAccount();
-        setAccount(signedIn);
-        if (!signedIn?.loggedIn) return;
-        const feedbacks = await api.listMyFeedbacks();
-        setUnreadCount(Number(feedbacks?.unread_count) || 0);
-      } catch {
-        // the account badge is optional
-      }
-    })();
-    // Start-up runs once per mount.
-  }, []);
+    store.loadAccount();
+  }, [loadAll, store]);
 
   const importPaths = useCallback(
     async (paths) => {
@@ -118,8 +70,8 @@ export default function MainApp({ api = hostApi }) {
       setBusy(true);
       try {
         const result = await api.importFiles(paths);
-        setConfig(result.config);
-        await refreshStorageInfo();
+        store.setConfig(result.config);
+        await store.refreshStorageInfo();
         const { message, isError } = importSummary(result);
         showToast(message, isError);
       } catch (error) {
@@ -128,14 +80,14 @@ export default function MainApp({ api = hostApi }) {
         setBusy(false);
       }
     },
-    [api, refreshStorageInfo, showToast],
+    [api, store, showToast],
   );
   const dragging = useFileDrop(listenEvent, isDesktopHost(), importPaths);
 
   const setUiThemeFromUser = useCallback(
     (theme, announce) => {
       setTheme(theme);
-      setConfig((current) => ({ ...current, settings: { ...current.settings, uiTheme: theme } }));
+      store.setConfig((current) => ({ ...current, settings: { ...current.settings, uiTheme: theme } }));
       Promise.resolve()
         .then(() => api.setUiTheme(theme))
         .catch(() => {});
@@ -143,12 +95,21 @@ export default function MainApp({ api = hostApi }) {
       const name = themeName(resolveTheme(theme), t);
       showToast(english ? `Switched UI theme: ${name}` : `已切换界面主题：${name}`);
     },
-    [api, english, setTheme, showToast, t],
+    [api, store, english, setTheme, showToast, t],
   );
 
   const dockShell = useMemo(
-    () => ({ api, status, setStatus, refreshStatus: refreshEngineStatus, setConfig, showToast, texts: t, english }),
-    [api, status, setStatus, refreshEngineStatus, showToast, t, english],
+    () => ({
+      api,
+      status,
+      setStatus,
+      refreshStatus: refreshEngineStatus,
+      setConfig: store.setConfig,
+      showToast,
+      texts: t,
+      english,
+    }),
+    [api, store, status, setStatus, refreshEngineStatus, showToast, t, english],
   );
   const dockActions = {
     main: () => dock.startOrTogglePause(dockShell),
@@ -166,24 +127,26 @@ export default function MainApp({ api = hostApi }) {
 
   const title = viewLabel(view, t);
   return (
-    <div className="shell" data-monitors={monitors.length} data-config-version={config.version}>
-      <NavigationRail texts={t} view={view} onSelect={setView}>
-        <EngineDock texts={t} english={english} status={status} platform={appInfo.platform} actions={dockActions} />
-      </NavigationRail>
-      <main className="shell-workspace">
-        <WorkspaceHeader
-          texts={t}
-          title={title}
-          view={view}
-          english={english}
-          resolvedTheme={resolvedTheme}
-          busy={busy}
-          actions={headerActions}
-        />
-        <ViewFrame view={view} title={title} />
-      </main>
-      {dragging && <DropOverlay texts={t} />}
-      <Toast toast={toast} />
-    </div>
+    <AppStoreContext.Provider value={store}>
+      <div className="shell" data-monitors={monitors.length} data-config-version={config.version}>
+        <NavigationRail texts={t} view={view} onSelect={setView}>
+          <EngineDock texts={t} english={english} status={status} platform={appInfo.platform} actions={dockActions} />
+        </NavigationRail>
+        <main className="shell-workspace">
+          <WorkspaceHeader
+            texts={t}
+            title={title}
+            view={view}
+            english={english}
+            resolvedTheme={resolvedTheme}
+            busy={busy}
+            actions={headerActions}
+          />
+          <ViewFrame view={view} title={title} />
+        </main>
+        {dragging && <DropOverlay texts={t} />}
+        <Toast toast={toast} />
+      </div>
+    </AppStoreContext.Provider>
   );
 }

@@ -10,7 +10,14 @@ globalThis.IS_REACT_ACT_ENVIRONMENT = true;
 let root;
 let container;
 
-const running = { version: "1.1.13", paused: false, activeRule: null, audioActive: false, iconsHidden: false, monitors: [] };
+const running = {
+  version: "1.1.13",
+  paused: false,
+  activeRule: null,
+  audioActive: false,
+  iconsHidden: false,
+  monitors: [],
+};
 const storedConfig = { version: 2, wallpapers: [], assignments: [], settings: { uiTheme: "dark" } };
 
 // Every command answers like an idle desktop; `overrides` replace single methods.
@@ -31,7 +38,12 @@ function fakeApi(overrides = {}) {
     enginePause: vi.fn(async (paused) => paused),
     nextWallpaper: vi.fn(async () => undefined),
     randomWallpaper: vi.fn(async () => undefined),
-    importFiles: vi.fn(async (paths) => ({ config: storedConfig, added: paths.map((p) => ({ path: p })), skipped: 0, errors: [] })),
+    importFiles: vi.fn(async (paths) => ({
+      config: storedConfig,
+      added: paths.map((p) => ({ path: p })),
+      skipped: 0,
+      errors: [],
+    })),
     setUiTheme: vi.fn(async () => undefined),
     audioSpectrum: vi.fn(async () => ({ active: false })),
     systemStats: vi.fn(async () => ({ cpuPercent: 0, memPercent: 0 })),
@@ -67,7 +79,9 @@ describe("MainApp engine dock", () => {
   it("offers the start button while the engine is unreachable and shows it running after the next poll", async () => {
     vi.useFakeTimers({ toFake: ["setInterval", "clearInterval", "setTimeout", "clearTimeout"] });
     let reachable = false;
-    const api = fakeApi({ engineStatus: vi.fn(async () => (reachable ? running : Promise.reject("后台状态未初始化"))) });
+    const api = fakeApi({
+      engineStatus: vi.fn(async () => (reachable ? running : Promise.reject("后台状态未初始化"))),
+    });
     await mount(createElement(MainApp, { api }));
     expect(q(".shell-dock__label").textContent).toBe("待启动");
     expect(q(".shell-dock__main").textContent).toBe("启动");

@@ -1,7 +1,15 @@
 import { CalendarClock, Focus, Images, Info, Monitor, Palette, Settings } from "lucide-react";
 import { VIEWS } from "./views.js";
 
-const ICONS = { library: Images, studio: Palette, schedule: CalendarClock, focus: Focus, monitors: Monitor, settings: Settings, about: Info };
+const ICONS = {
+  library: Images,
+  studio: Palette,
+  schedule: CalendarClock,
+  focus: Focus,
+  monitors: Monitor,
+  settings: Settings,
+  about: Info,
+};
 
 export default function NavigationRail({ texts, view, onSelect, children }) {
   return (

@@ -24,12 +24,23 @@ export default function WorkspaceHeader({ texts, title, view, english, resolvedT
           </button>
         )}
         {view === "monitors" && (
-          <button type="button" className="shell-button" data-action="refresh-displays" onClick={actions.refreshDisplays}>
+          <button
+            type="button"
+            className="shell-button"
+            data-action="refresh-displays"
+            onClick={actions.refreshDisplays}
+          >
             <RefreshCw size={15} aria-hidden="true" />
             <span>{english ? "Refresh Displays" : "刷新屏幕"}</span>
           </button>
         )}
-        <button type="button" className="shell-button" data-action="theme" title={texts.settings.themeQuickTooltip} onClick={actions.cycleTheme}>
+        <button
+          type="button"
+          className="shell-button"
+          data-action="theme"
+          title={texts.settings.themeQuickTooltip}
+          onClick={actions.cycleTheme}
+        >
           <ThemeIcon size={15} aria-hidden="true" />
           <span>{themeName(resolvedTheme, texts)}</span>
         </button>

@@ -10,7 +10,8 @@ function fakeShell({ status = running, english = false, failing, replies = {} } 
   const api = new Proxy(
     {},
     {
-      get: (_target, name) =>
+      get:
+        (_target, name) =>
         (...args) => {
           calls.push([name, ...args]);
           if (name === failing) return Promise.reject(new Error(`${name} 失败: 超时`));
@@ -22,7 +23,9 @@ function fakeShell({ status = running, english = false, failing, replies = {} } 
     api,
     status,
     english,
-    texts: { status: { pauseForToast: english ? "Paused for {n}; resumes automatically" : "已暂停 {n}，到时自动恢复" } },
+    texts: {
+      status: { pauseForToast: english ? "Paused for {n}; resumes automatically" : "已暂停 {n}，到时自动恢复" },
+    },
     setStatus: (update) => (state.status = update(state.status)),
     setConfig: (update) => (state.config = update(state.config)),
     refreshStatus: vi.fn(async (force) => calls.push(["refresh", force])),
@@ -65,7 +68,10 @@ describe("pause for a while", () => {
   ])("pauses $minutes minutes with a forced refresh", async ({ english, minutes, toast }) => {
     const { shell, calls, state } = fakeShell({ english });
     await pauseFor(shell, minutes);
-    expect(calls).toEqual([["enginePause", true, minutes], ["refresh", true]]);
+    expect(calls).toEqual([
+      ["enginePause", true, minutes],
+      ["refresh", true],
+    ]);
     expect(state.toasts).toEqual([{ message: toast, isError: false }]);
   });
 

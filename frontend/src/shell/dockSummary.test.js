@@ -5,7 +5,14 @@ const texts = {
   status: { running: "运行中", paused: "已暂停", standby: "待启动", pauseAction: "暂停壁纸", resumeAction: "继续播放" },
 };
 const now = new Date(2026, 11, 21, 22, 0).getTime();
-const base = { version: "1.1.13", paused: false, activeRule: null, audioActive: false, iconsHidden: false, monitors: [] };
+const base = {
+  version: "1.1.13",
+  paused: false,
+  activeRule: null,
+  audioActive: false,
+  iconsHidden: false,
+  monitors: [],
+};
 
 describe("dockSummary", () => {
   it("offers the start button while the engine cannot be asked", () => {
@@ -18,7 +25,12 @@ describe("dockSummary", () => {
   });
 
   it("shows a running engine with its rule and policy note", () => {
-    const summary = dockSummary({ ...base, activeRule: "工作日", policyNote: "电池供电：限制 30 帧" }, texts, false, now);
+    const summary = dockSummary(
+      { ...base, activeRule: "工作日", policyNote: "电池供电：限制 30 帧" },
+      texts,
+      false,
+      now,
+    );
     expect(summary.tone).toBe("running");
     expect(summary.label).toBe("运行中");
     expect(summary.main).toEqual({ kind: "pause", label: "暂停壁纸", icon: "pause" });

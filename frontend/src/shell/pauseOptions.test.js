@@ -1,5 +1,11 @@
 import { describe, expect, it } from "vitest";
-import { highCpuOptions, lowBatteryOptions, pauseDurationLabel, pauseForMinutes, pauseResumeText } from "./pauseOptions.js";
+import {
+  highCpuOptions,
+  lowBatteryOptions,
+  pauseDurationLabel,
+  pauseForMinutes,
+  pauseResumeText,
+} from "./pauseOptions.js";
 
 const at = (y, mo, d, h, mi) => new Date(y, mo - 1, d, h, mi).getTime();
 
@@ -30,7 +36,12 @@ describe("pauseResumeText", () => {
 
   it.each([
     { name: "same day", deadline: at(2026, 12, 21, 23, 5), zh: "将于 23:05 自动恢复", en: "Resumes at 23:05" },
-    { name: "after midnight", deadline: at(2026, 12, 22, 0, 50), zh: "将于明天 00:50 自动恢复", en: "Resumes tomorrow at 00:50" },
+    {
+      name: "after midnight",
+      deadline: at(2026, 12, 22, 0, 50),
+      zh: "将于明天 00:50 自动恢复",
+      en: "Resumes tomorrow at 00:50",
+    },
   ])("$name", ({ deadline, zh, en }) => {
     expect(pauseResumeText(deadline, now)).toBe(zh);
     expect(pauseResumeText(deadline, now, true)).toBe(en);

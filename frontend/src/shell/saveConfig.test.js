@@ -21,7 +21,12 @@ describe("saveConfigAndRefresh", () => {
   it("shows the edit, then the stored reply, refreshes and announces", async () => {
     const { shell, log } = fakeShell(async () => stored);
     await saveConfigAndRefresh(shell, edited, "已保存");
-    expect(log).toEqual([["config", edited], ["config", stored], ["refresh", false], ["toast", "已保存", false]]);
+    expect(log).toEqual([
+      ["config", edited],
+      ["config", stored],
+      ["refresh", false],
+      ["toast", "已保存", false],
+    ]);
   });
 
   it("stays quiet without a message", async () => {
@@ -35,6 +40,9 @@ describe("saveConfigAndRefresh", () => {
       throw "保存配置失败: 磁盘已满";
     });
     await saveConfigAndRefresh(shell, edited, "已保存");
-    expect(log).toEqual([["config", edited], ["toast", "保存配置失败: 磁盘已满", true]]);
+    expect(log).toEqual([
+      ["config", edited],
+      ["toast", "保存配置失败: 磁盘已满", true],
+    ]);
   });
 });

@@ -1,9 +1,9 @@
 import { useCallback } from "react";
 import { playbackHost } from "./playbackHost.js";
 import { clockTexts } from "./screensaverRules.js";
-import useLocalTime from "./useLocalTime.js";
-import useScreensaverExit from "./useScreensaverExit.js";
-import useScreensaverItem from "./useScreensaverItem.js";
+import useLocalTime from "./hooks/useLocalTime.js";
+import useScreensaverExit from "./hooks/useScreensaverExit.js";
+import useScreensaverItem from "./hooks/useScreensaverItem.js";
 import WallpaperStage from "./WallpaperStage.jsx";
 import "./playbackPages.css";
 
@@ -21,9 +21,7 @@ export default function ScreensaverPage({ host = playbackHost }) {
 
   return (
     <div className="lf-wallpaper-fullscreen lf-screensaver">
-      {item && (
-        <WallpaperStage item={item} muted mouseParallax={false} audioReactive={false} transitionStyle="fade" />
-      )}
+      {item && <WallpaperStage item={item} muted mouseParallax={false} audioReactive={false} transitionStyle="fade" />}
       <div className="lf-screensaver-clock">
         <div className="lf-screensaver-clock__time">{clock.time}</div>
         <div className="lf-screensaver-clock__date">{clock.date}</div>

@@ -47,7 +47,9 @@ afterEach(() => {
 
 describe("screensaver page", () => {
   it("plays the first assignment's item under the clock", async () => {
-    const page = await showPage(fakeHost({ wallpapers: [image("a"), image("b")], assignments: [{ wallpaperId: "b" }] }));
+    const page = await showPage(
+      fakeHost({ wallpapers: [image("a"), image("b")], assignments: [{ wallpaperId: "b" }] }),
+    );
     expect(page.querySelector(".lf-wallpaper-fullscreen img").getAttribute("src")).toBe("/media/b.png");
     expect(page.querySelector(".lf-screensaver-clock__time").textContent).toBe("21:04");
     expect(page.querySelector(".lf-screensaver-clock__date").textContent).toBe("2026年3月7日 · Lumiframe 屏保");

@@ -1,5 +1,5 @@
 import { useCallback, useRef } from "react";
-import useCanvasLoop from "./useCanvasLoop.js";
+import useCanvasLoop from "./hooks/useCanvasLoop.js";
 
 // The canvas of a shader or scene item with its frame loop.
 export default function StageCanvas({ className, style, stageRef, pointerRef, loopOptions }) {

@@ -1,8 +1,8 @@
 import { useCallback } from "react";
 import { playbackHost } from "./playbackHost.js";
 import { widgetFlagsOf } from "./surfaceIntake.js";
-import usePolledRecord from "./usePolledRecord.js";
-import useWallpaperSurface from "./useWallpaperSurface.js";
+import usePolledRecord from "./hooks/usePolledRecord.js";
+import useWallpaperSurface from "./hooks/useWallpaperSurface.js";
 import WallpaperStage from "./WallpaperStage.jsx";
 import "./playbackPages.css";
 

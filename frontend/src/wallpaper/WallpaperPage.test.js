@@ -140,7 +140,13 @@ describe("wallpaper page", () => {
 
   it("polls only the widgets the scene shows, and stops when another item arrives", async () => {
     vi.useFakeTimers();
-    const scene = { id: "s", title: "s", kind: "scene", path: "", scene: { widgets: { showSystemStats: true, showMediaCard: false } } };
+    const scene = {
+      id: "s",
+      title: "s",
+      kind: "scene",
+      path: "",
+      scene: { widgets: { showSystemStats: true, showMediaCard: false } },
+    };
     vi.spyOn(HTMLCanvasElement.prototype, "getContext").mockImplementation(() => null);
     vi.stubGlobal("requestAnimationFrame", () => 1);
     vi.stubGlobal("cancelAnimationFrame", () => {});

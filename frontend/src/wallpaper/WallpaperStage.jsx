@@ -11,8 +11,8 @@ import {
   vignetteBackground,
 } from "./stageAdjustments.js";
 import { entryTransition, objectFitFor, spanPlacement } from "./stagePlacement.js";
-import useLatestRecord from "./useLatestRecord.js";
-import usePointerParallax from "./usePointerParallax.js";
+import useLatestRecord from "./hooks/useLatestRecord.js";
+import usePointerParallax from "./hooks/usePointerParallax.js";
 import "./stage.css";
 
 const SILENT_LEVELS = Object.freeze({ bands: Array(16).fill(0), bass: 0, mid: 0, treble: 0, active: false });
@@ -78,7 +78,18 @@ export default function WallpaperStage({
         style={paint}
         stageRef={stageRef}
         pointerRef={pointerRef}
-        loopOptions={{ item, paused, fpsCap, rate, mouseParallax, audioReactive, levels, stats, playing, onShaderError }}
+        loopOptions={{
+          item,
+          paused,
+          fpsCap,
+          rate,
+          mouseParallax,
+          audioReactive,
+          levels,
+          stats,
+          playing,
+          onShaderError,
+        }}
       />
     );
   } else {

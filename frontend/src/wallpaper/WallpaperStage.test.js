@@ -21,13 +21,22 @@ function update(props) {
   act(() => root.render(createElement(WallpaperStage, props)));
 }
 
-const item = (kind, extra = {}) => ({ id: `${kind}-1`, title: `${kind} title`, kind, path: `/media/${kind}.bin`, ...extra });
+const item = (kind, extra = {}) => ({
+  id: `${kind}-1`,
+  title: `${kind} title`,
+  kind,
+  path: `/media/${kind}.bin`,
+  ...extra,
+});
 
 beforeEach(() => {
   vi.spyOn(HTMLMediaElement.prototype, "play").mockImplementation(() => Promise.reject(new Error("refused")));
   vi.spyOn(HTMLMediaElement.prototype, "pause").mockImplementation(() => {});
   getContext = vi.spyOn(HTMLCanvasElement.prototype, "getContext").mockImplementation(() => null);
-  vi.stubGlobal("requestAnimationFrame", vi.fn(() => 7));
+  vi.stubGlobal(
+    "requestAnimationFrame",
+    vi.fn(() => 7),
+  );
   vi.stubGlobal("cancelAnimationFrame", vi.fn());
 });
 
@@ -86,13 +95,13 @@ describe("wallpaper stage elements", () => {
     expect(picture.style.objectFit).toBe("contain");
     expect(picture.style.filter).toBe("brightness(1.200)");
     expect(picture.style.transform).toBe("translate(0.00%, 0.00%) scale(-1.000, 1.000)");
-    expect([picture.style.position, picture.style.width, picture.style.height, picture.style.left, picture.style.top]).toEqual([
-      "absolute",
-      "200%",
-      "100%",
-      "-100%",
-      "0%",
-    ]);
+    expect([
+      picture.style.position,
+      picture.style.width,
+      picture.style.height,
+      picture.style.left,
+      picture.style.top,
+    ]).toEqual(["absolute", "200%", "100%", "-100%", "0%"]);
     expect(stage.querySelector(".lf-stage-vignette").style.background).toContain("0.525");
   });
 

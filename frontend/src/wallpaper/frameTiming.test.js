@@ -1,5 +1,12 @@
 import { describe, expect, it } from "vitest";
-import { canvasPixelSize, easePointer, frameIntervalMs, frameStepSeconds, isFrameDue, pointerTarget } from "./frameTiming.js";
+import {
+  canvasPixelSize,
+  easePointer,
+  frameIntervalMs,
+  frameStepSeconds,
+  isFrameDue,
+  pointerTarget,
+} from "./frameTiming.js";
 
 describe("frame interval", () => {
   it.each([

@@ -43,7 +43,10 @@ describe("surface intake", () => {
     { item: null, flags: { showSystemStats: false, showMediaCard: false } },
     { item: { kind: "video" }, flags: { showSystemStats: false, showMediaCard: false } },
     { item: { scene: { widgets: { showSystemStats: true } } }, flags: { showSystemStats: true, showMediaCard: false } },
-    { item: { scene: { widgets: { showMediaCard: true, showSystemStats: "yes" } } }, flags: { showSystemStats: false, showMediaCard: true } },
+    {
+      item: { scene: { widgets: { showMediaCard: true, showSystemStats: "yes" } } },
+      flags: { showSystemStats: false, showMediaCard: true },
+    },
   ])("widget flags of $item", ({ item, flags }) => {
     expect(widgetFlagsOf(item)).toEqual(flags);
   });

@@ -4,7 +4,9 @@ const HEX_PAIR = /^[0-9a-fA-F]{2}$/;
 
 // "#rrggbb" as three floats 0..1 for a shader uniform.
 export function hexToRgb01(text) {
-  let hex = String(text ?? "").replace("#", "").trim();
+  let hex = String(text ?? "")
+    .replace("#", "")
+    .trim();
   if (!hex) hex = DEFAULT_HEX;
   if (hex.length !== 6) return [...FALLBACK_RGB];
   const pairs = [hex.slice(0, 2), hex.slice(2, 4), hex.slice(4, 6)];

@@ -106,7 +106,11 @@ describe("shader renderer", () => {
   it("reports a broken custom shader and draws its preset instead", () => {
     const gl = fakeGl();
     const report = vi.fn();
-    const renderer = createShaderRenderer(canvasWith(gl), { preset: "nothing-like-this", customGlsl: "BROKEN" }, report);
+    const renderer = createShaderRenderer(
+      canvasWith(gl),
+      { preset: "nothing-like-this", customGlsl: "BROKEN" },
+      report,
+    );
     expect(report).toHaveBeenCalledWith("ERROR: 0:3: 'x' : syntax error");
     expect(gl.compiled.at(-1)).toBe(fragmentShaderFor("aurora"));
     renderer.draw(frame);
@@ -130,6 +134,8 @@ describe("shader renderer", () => {
     const gl = fakeGl();
     const renderer = createShaderRenderer(canvasWith(gl), {}, () => {});
     renderer.dispose();
-    expect(gl.deleted).toEqual(expect.arrayContaining([{ vao: true }, expect.objectContaining({ shaders: expect.any(Array) })]));
+    expect(gl.deleted).toEqual(
+      expect.arrayContaining([{ vao: true }, expect.objectContaining({ shaders: expect.any(Array) })]),
+    );
   });
 });

@@ -2,7 +2,13 @@ import { describe, expect, it } from "vitest";
 import { hexToRgb01 } from "./shaderColor.js";
 import { fragmentShaderFor, presetIds } from "./shaderPresets.js";
 import { shaderHeader } from "./shaderHeader.js";
-import { customSourceOf, FALLBACK_SHADER_CONFIG, frameUniforms, shaderConfigOf, staticUniforms } from "./shaderSettings.js";
+import {
+  customSourceOf,
+  FALLBACK_SHADER_CONFIG,
+  frameUniforms,
+  shaderConfigOf,
+  staticUniforms,
+} from "./shaderSettings.js";
 
 describe("hexToRgb01", () => {
   const fallback = [0.22, 0.74, 0.97];

@@ -14,7 +14,14 @@ const adjusted = (values) => effectiveAdjustments(values);
 describe("effective adjustments", () => {
   it("lays the item's keys over the neutral values one by one", () => {
     const merged = adjusted({ brightness: 1.2, flipV: true, muteOverride: false });
-    expect(merged).toMatchObject({ brightness: 1.2, contrast: 1, zoom: 1, flipH: false, flipV: true, muteOverride: false });
+    expect(merged).toMatchObject({
+      brightness: 1.2,
+      contrast: 1,
+      zoom: 1,
+      flipH: false,
+      flipV: true,
+      muteOverride: false,
+    });
     expect(adjusted(undefined)).toMatchObject({ playbackRate: 1, hueShift: 0, vignette: 0 });
     expect(adjusted({ zoom: null }).zoom).toBe(1);
   });

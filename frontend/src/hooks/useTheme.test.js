@@ -1,7 +1,7 @@
 import { act, createElement } from "react";
 import { createRoot } from "react-dom/client";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { setStoredTheme, THEME_EVENT } from "./themeStore.js";
+import { setStoredTheme, THEME_EVENT } from "../model/themeStore.js";
 import { useTheme } from "./useTheme.js";
 
 globalThis.IS_REACT_ACT_ENVIRONMENT = true;

@@ -1,5 +1,5 @@
 import { useEffect, useState } from "react";
-import { createSurfaceIntake, isForMonitor } from "./surfaceIntake.js";
+import { createSurfaceIntake, isForMonitor } from "../surfaceIntake.js";
 
 // The monitor's current surface state (null before the first one): asked for once at start,
 // then taken from the state events meant for this monitor. Failures are ignored.

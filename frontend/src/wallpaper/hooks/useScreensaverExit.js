@@ -1,5 +1,5 @@
 import { useEffect, useRef } from "react";
-import { ARMING_DELAY_MS, createPointerAnchor } from "./screensaverRules.js";
+import { ARMING_DELAY_MS, createPointerAnchor } from "../screensaverRules.js";
 
 // Calls `onExit` on a key press, a mouse-button press or a pointer that wanders off, once the
 // arming delay after mounting has passed.

@@ -7,7 +7,7 @@ import {
   setStoredTheme,
   storedTheme,
   THEME_EVENT,
-} from "./themeStore.js";
+} from "../model/themeStore.js";
 
 function lightQuery() {
   try {
@@ -24,6 +24,8 @@ export function useTheme() {
   const [resolved, setResolved] = useState(() => resolveTheme(theme));
 
   useEffect(() => {
+    // applyTheme sets the root's data-theme; what it resolved to is state.
+    // eslint-disable-next-line react-hooks/set-state-in-effect
     setResolved(applyTheme(theme));
   }, [theme]);
 

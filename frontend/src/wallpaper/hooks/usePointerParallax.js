@@ -1,5 +1,5 @@
 import { useEffect, useRef } from "react";
-import { pointerTarget } from "./frameTiming.js";
+import { pointerTarget } from "../frameTiming.js";
 
 // The eased pointer position and its target (0..1, y up); the target follows pointer moves over
 // the window while `enabled`. Canvas frames ease the position towards the target.
@@ -8,7 +8,10 @@ export default function usePointerParallax(enabled) {
   useEffect(() => {
     if (!enabled) return undefined;
     const follow = (event) => {
-      Object.assign(pointer.current, pointerTarget(event.clientX, event.clientY, window.innerWidth, window.innerHeight));
+      Object.assign(
+        pointer.current,
+        pointerTarget(event.clientX, event.clientY, window.innerWidth, window.innerHeight),
+      );
     };
     window.addEventListener("pointermove", follow, { passive: true });
     return () => window.removeEventListener("pointermove", follow);

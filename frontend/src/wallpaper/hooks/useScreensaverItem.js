@@ -1,5 +1,5 @@
 import { useEffect, useState } from "react";
-import { screensaverItemOf } from "./screensaverRules.js";
+import { screensaverItemOf } from "../screensaverRules.js";
 
 // The item the screensaver plays, chosen once from the stored configuration; null while
 // loading, when the library is empty or when the configuration cannot be read.

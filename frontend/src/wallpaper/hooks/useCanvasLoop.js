@@ -1,8 +1,8 @@
 import { useEffect, useRef } from "react";
-import { createCanvasLoop } from "./canvasLoop.js";
-import { easePointer, SCENE_STEP_CAP_S, SHADER_STEP_CAP_S } from "./frameTiming.js";
-import { createShaderRenderer } from "./shaderRenderer.js";
-import { shaderConfigOf } from "./shaderSettings.js";
+import { createCanvasLoop } from "../canvasLoop.js";
+import { easePointer, SCENE_STEP_CAP_S, SHADER_STEP_CAP_S } from "../frameTiming.js";
+import { createShaderRenderer } from "../shaderRenderer.js";
+import { shaderConfigOf } from "../shaderSettings.js";
 
 function rendererFor(canvas, item, reportError) {
   if (item.kind === "shader") return createShaderRenderer(canvas, shaderConfigOf(item), reportError);
