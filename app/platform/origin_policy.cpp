@@ -1,12 +1,12 @@
 #include "platform/origin_policy.h"
 
-#include <array>
 #include <cctype>
+#include <system_error>
 
 #include <openssl/crypto.h>
-#include <openssl/rand.h>
 
 #include "util/hex.h"
+#include "util/random_bytes.h"
 
 namespace lf {
 namespace {
@@ -26,17 +26,12 @@ std::string lower_ascii(std::string_view text) {
 }  // namespace
 
 std::string make_launch_secret() {
-  std::array<unsigned char, 16> bytes{};
-  if (RAND_bytes(bytes.data(), static_cast<int>(bytes.size())) != 1) {
+  try {
+    return lower_hex_text(random_bytes<16>());
+  } catch (const std::system_error&) {
     // Without randomness no page could be trusted; this is not a state to run in.
     OPENSSL_die("RAND_bytes failed", __FILE__, __LINE__);
   }
-  std::string hex;
-  for (unsigned char b : bytes) {
-    hex.push_back(lower_hex_digit(b >> 4));
-    hex.push_back(lower_hex_digit(b));
-  }
-  return hex;
 }
 
 IpcAccess ipc_access(std::string_view method, std::optional<std::string_view> origin,
