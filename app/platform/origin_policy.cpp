@@ -5,15 +5,16 @@
 
 #include <openssl/crypto.h>
 
+#include "util/constant_time.h"
 #include "util/hex.h"
 #include "util/random_bytes.h"
 
 namespace lf {
 namespace {
 
+// An empty launch secret lets nothing through.
 bool same_secret(std::string_view given, std::string_view expected) {
-  return given.size() == expected.size() && !expected.empty() &&
-         CRYPTO_memcmp(given.data(), expected.data(), expected.size()) == 0;
+  return !expected.empty() && constant_time_equal(given, expected);
 }
 
 std::string lower_ascii(std::string_view text) {
