@@ -1,19 +1,20 @@
 #include "platform/origin_policy.h"
 
-#include <array>
 #include <cctype>
+#include <system_error>
 
 #include <openssl/crypto.h>
-#include <openssl/rand.h>
 
+#include "util/constant_time.h"
 #include "util/hex.h"
+#include "util/random_bytes.h"
 
 namespace lf {
 namespace {
 
+// An empty launch secret lets nothing through.
 bool same_secret(std::string_view given, std::string_view expected) {
-  return given.size() == expected.size() && !expected.empty() &&
-         CRYPTO_memcmp(given.data(), expected.data(), expected.size()) == 0;
+  return !expected.empty() && constant_time_equal(given, expected);
 }
 
 std::string lower_ascii(std::string_view text) {
@@ -26,17 +27,12 @@ std::string lower_ascii(std::string_view text) {
 }  // namespace
 
 std::string make_launch_secret() {
-  std::array<unsigned char, 16> bytes{};
-  if (RAND_bytes(bytes.data(), static_cast<int>(bytes.size())) != 1) {
+  try {
+    return lower_hex_text(random_bytes<16>());
+  } catch (const std::system_error&) {
     // Without randomness no page could be trusted; this is not a state to run in.
     OPENSSL_die("RAND_bytes failed", __FILE__, __LINE__);
   }
-  std::string hex;
-  for (unsigned char b : bytes) {
-    hex.push_back(lower_hex_digit(b >> 4));
-    hex.push_back(lower_hex_digit(b));
-  }
-  return hex;
 }
 
 IpcAccess ipc_access(std::string_view method, std::optional<std::string_view> origin,

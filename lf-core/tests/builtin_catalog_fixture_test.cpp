@@ -10,7 +10,8 @@
 namespace lf {
 namespace {
 
-// The front end keeps its own copy of the catalogue; this fixture is what both sides must equal.
+// Both sides read the catalogue from data/builtin-catalog.json; this fixture is the compact text
+// both must give back, floats included.
 const char* const kFixturePath =
     LF_TEST_DATA_DIR "/../../../frontend/src/model/builtins.fixture.json";
 

@@ -32,8 +32,6 @@ TEST(ShareToken, PathMustBePrefixAndExactlyTheToken) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(path_names_token(c.path, "/share/", "0a1b2c3d4e"), c.matches) << c.path;
-  EXPECT_TRUE(tokens_equal("", ""));
-  EXPECT_FALSE(tokens_equal("ab", "abc"));
 }
 
 }  // namespace

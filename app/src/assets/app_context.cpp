@@ -5,14 +5,13 @@
 #include <stdexcept>
 #include <vector>
 
+#include "util/app_version.h"
 #include "util/ascii.h"
 
 namespace lf {
 namespace {
 
 constexpr std::string_view kProductName = "Lumiframe";
-constexpr std::string_view kVersionText = "1.1.13";
-constexpr std::string_view kIdentifier = "cn.oxta.lumiframe";
 constexpr std::string_view kPackageName = "lumiframe";
 constexpr std::string_view kDescription = "Lumiframe 4K/8K 超高清动态壁纸";
 
@@ -134,9 +133,9 @@ std::string content_security_policy(std::span<const std::string_view> inline_scr
 AppContext build_app_context() {
   AppContext context;
   context.product_name = kProductName;
-  context.version_text = kVersionText;
-  context.version = require_semantic_version(kVersionText);
-  context.identifier = kIdentifier;
+  context.version_text = kAppVersion;
+  context.version = require_semantic_version(kAppVersion);
+  context.identifier = kAppIdentifier;
   context.package_name = kPackageName;
   context.description = kDescription;
   platform::WindowSpec& window = context.main_window;

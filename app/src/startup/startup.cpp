@@ -24,6 +24,7 @@
 #include "startup/setup_step.h"
 #include "startup/single_instance.h"
 #include "store/folders.h"
+#include "util/app_version.h"
 
 namespace lf {
 namespace {

@@ -9,7 +9,6 @@
 
 namespace lf {
 
-inline constexpr std::string_view kAppIdentifier = "cn.oxta.lumiframe";
 inline constexpr std::string_view kMainWindowLabel = "main";
 inline constexpr int kStartupFailureStatus = 101;
 

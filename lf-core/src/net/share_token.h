@@ -11,10 +11,8 @@ inline constexpr std::size_t kShareTokenDigits = 10;
 // the system has no randomness to give.
 std::string make_share_token();
 
-// Whether the two texts are equal, taking the same time for every text of the token's length.
-bool tokens_equal(std::string_view candidate, std::string_view token);
-
-// Whether the path is the prefix followed by exactly the token.
+// Whether the path is the prefix followed by exactly the token, the token compared in constant
+// time.
 bool path_names_token(std::string_view path, std::string_view prefix, std::string_view token);
 
 }  // namespace lf

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <cstdint>
+#include <span>
+#include <string>
+
 namespace lf {
 
 // The value of one hexadecimal digit of either case; -1 for any other character.
@@ -14,5 +18,8 @@ constexpr int hex_digit_value(char c) {
 constexpr char lower_hex_digit(unsigned value) {
   return "0123456789abcdef"[value & 0xF];
 }
+
+// Two lower-case digits a byte, high digit first.
+std::string lower_hex_text(std::span<const std::uint8_t> bytes);
 
 }  // namespace lf

@@ -6,7 +6,8 @@
 
 namespace lf {
 
-// Sixteen random bytes with the version-4 and RFC 4122 variant bits set.
+// Sixteen random bytes with the version-4 and RFC 4122 variant bits set. Throws
+// std::system_error when the system has no randomness to give.
 using Uuid = std::array<std::uint8_t, 16>;
 Uuid random_uuid_v4();
 // 32 lower-case hexadecimal digits.
