@@ -1,6 +1,5 @@
 #include "desktop/autostart.h"
 
-#include <fcntl.h>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -9,6 +8,7 @@
 #include <system_error>
 #include <vector>
 
+#include "util/file_io.h"
 #include "util/utf8.h"
 
 namespace lf {
@@ -31,28 +31,6 @@ std::string passwd_home() {
   }
   if (found == nullptr || found->pw_dir == nullptr) return {};
   return found->pw_dir;
-}
-
-std::string errno_text(int error) {
-  return std::error_code(error, std::system_category()).message();
-}
-
-// An ordinary create-or-truncate write, so the error can be told in the system's words.
-Expected<void, std::string> write_plain_file(const fs::path& path, std::string_view text) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return unexpected(errno_text(errno));
-  while (!text.empty()) {
-    const ssize_t written = ::write(fd, text.data(), text.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written < 0) {
-      const int error = errno;
-      ::close(fd);
-      return unexpected(errno_text(error));
-    }
-    text.remove_prefix(static_cast<std::size_t>(written));
-  }
-  if (::close(fd) != 0) return unexpected(errno_text(errno));
-  return {};
 }
 
 // One argument of an Exec value in double quotes, "%" doubled so it is no field code.
@@ -99,7 +77,7 @@ Expected<void, std::string> install_entry(const fs::path& entry_path,
   auto executable = options.executable_path();
   if (!executable) return unexpected(std::move(executable).error());
   if (auto written = write_plain_file(entry_path, autostart_entry_text(*executable)); !written) {
-    return unexpected("写入开机自启配置失败: " + written.error());
+    return unexpected("写入开机自启配置失败: " + written.error().message());
   }
   return {};
 }
