@@ -28,7 +28,7 @@ using lf::testing::write_file;
 
 TEST(AutostartEntryPath, FollowsXdgConfigHomeThenHomeThenAccount) {
   struct Case {
-    HomeEnvironment environment;
+    UserEnvironment environment;
     std::optional<fs::path> expected;
   };
   const fs::path tail = fs::path("autostart") / "cn.oxta.lumiframe.desktop";
@@ -43,8 +43,8 @@ TEST(AutostartEntryPath, FollowsXdgConfigHomeThenHomeThenAccount) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(autostart_entry_path(c.environment), c.expected)
-        << c.environment.xdg_config_home << " | " << c.environment.home << " | "
-        << c.environment.account_home;
+        << c.environment.xdg_config_home.value_or("") << " | " << c.environment.home.value_or("")
+        << " | " << c.environment.account_home.value_or("");
   }
 }
 

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/library_steps.h"
 #include "json/codec.h"
 #include "support/test_app.h"
 
@@ -128,6 +127,7 @@ TEST(NextWallpaper, AnEmptyLibraryRewritesTheFileUnchanged) {
   EXPECT_EQ(t.run_main_thread(), 1);
 }
 
+// The stepping itself is engine/wallpaper_rotation's; here what the last pass played feeds it.
 TEST(NextWallpaper, SingleAssignmentStepsFromWhatPlays) {
   struct Case {
     const char* label;
@@ -136,10 +136,6 @@ TEST(NextWallpaper, SingleAssignmentStepsFromWhatPlays) {
     std::vector<Assignment> expected;
   };
   const std::vector<Case> cases = {
-      {"no assignments: the first item for every monitor",
-       {},
-       std::nullopt,
-       {Assignment{"*", "w1", FitMode::Cover}}},
       {"no assignments after a pass played w2", {}, "w2", {Assignment{"*", "w3", FitMode::Cover}}},
       {"the first assignment's wallpaper when nothing played",
        {Assignment{"*", "w2", FitMode::Stretch}, Assignment{"DISPLAY-2", "w1", FitMode::Center}},
@@ -149,14 +145,6 @@ TEST(NextWallpaper, SingleAssignmentStepsFromWhatPlays) {
        {Assignment{"*", "w1", FitMode::Cover}},
        "w2",
        {Assignment{"*", "w3", FitMode::Cover}}},
-      {"wraps from the last item",
-       {Assignment{"*", "w3", FitMode::Cover}},
-       std::nullopt,
-       {Assignment{"*", "w1", FitMode::Cover}}},
-      {"an id not in the library starts over",
-       {Assignment{"*", "deleted", FitMode::Cover}},
-       std::nullopt,
-       {Assignment{"*", "w1", FitMode::Cover}}},
   };
   for (const Case& c : cases) {
     ActionApp t;
@@ -166,27 +154,6 @@ TEST(NextWallpaper, SingleAssignmentStepsFromWhatPlays) {
     EXPECT_EQ(t.stored().assignments, c.expected) << c.label;
     EXPECT_EQ(t.run_main_thread(), 1) << c.label;
   }
-}
-
-TEST(NextWallpaper, PerMonitorStepsEveryAssignmentAfterItsOwn) {
-  ActionApp t;
-  t.store(config_of(3,
-                    {Assignment{"DISPLAY-1", "w1", FitMode::Cover},
-                     Assignment{"DISPLAY-2", "w3", FitMode::Contain}},
-                    LayoutMode::PerMonitor));
-  t.set_playing("w2");  // per monitor, what played does not matter
-  t.next();
-  EXPECT_EQ(t.stored_ids(), (std::vector<std::string>{"w2", "w1"}));
-  EXPECT_EQ(t.stored().assignments[1].fit, FitMode::Contain);
-}
-
-TEST(NextWallpaper, PerMonitorLayoutWithOnlyEveryMonitorAssignmentsStepsTheFirst) {
-  ActionApp t;
-  t.store(config_of(3,
-                    {Assignment{"*", "w1", FitMode::Cover}, Assignment{"*", "w1", FitMode::Cover}},
-                    LayoutMode::PerMonitor));
-  t.next();
-  EXPECT_EQ(t.stored_ids(), (std::vector<std::string>{"w2", "w1"}));
 }
 
 TEST(LibraryActions, ALockFileThatCannotBeTakenChangesNothingButStillRefreshes) {
@@ -199,43 +166,6 @@ TEST(LibraryActions, ALockFileThatCannotBeTakenChangesNothingButStillRefreshes) 
 
 // random_wallpaper
 
-TEST(RandomWallpaper, SeedMixesTheCounterAndTheLocalSeconds) {
-  EXPECT_EQ(random_seed_base(2, kFixedLocalSeconds), 0x7e532699fda586eaULL);
-  EXPECT_EQ(random_seed_base(1, -1), 0x61c886461e82fa5aULL) << "negative seconds wrap";
-}
-
-TEST(RandomWallpaper, FixedClockGivesTheWorkedOutPicks) {
-  struct Case {
-    const char* label;
-    int items;
-    LayoutMode layout;
-    std::vector<Assignment> assignments;
-    std::vector<std::string> expected;
-  };
-  const std::vector<Case> cases = {
-      {"single, away from w1", 5, LayoutMode::Clone, {Assignment{"*", "w1"}}, {"w3"}},
-      {"per monitor, both on w1",
-       5,
-       LayoutMode::PerMonitor,
-       {Assignment{"DISPLAY-1", "w1"}, Assignment{"DISPLAY-2", "w1"}},
-       {"w5", "w4"}},
-      // The third monitor finds no candidate left and falls back to a pick away from its own.
-      {"per monitor, three monitors and three items",
-       3,
-       LayoutMode::PerMonitor,
-       {Assignment{"DISPLAY-1", "w1"}, Assignment{"DISPLAY-2", "w1"},
-        Assignment{"DISPLAY-3", "w1"}},
-       {"w3", "w2", "w3"}},
-  };
-  for (const Case& c : cases) {
-    ActionApp t;
-    t.store(config_of(c.items, c.assignments, c.layout));
-    t.random();
-    EXPECT_EQ(t.stored_ids(), c.expected) << c.label;
-    EXPECT_EQ(t.run_main_thread(), 1) << c.label;
-  }
-}
-
 TEST(RandomWallpaper, TheCounterGoesUpBeforeEveryPick) {
   ActionApp t;
   t.store(config_of(5, {Assignment{"*", "w1"}}));
@@ -247,42 +177,6 @@ TEST(RandomWallpaper, TheCounterGoesUpBeforeEveryPick) {
   t.random();
   EXPECT_EQ(t.host->with_state([](UnixHostState& s) { return s.random_counter; }), 3u);
   EXPECT_EQ(t.stored_ids(), std::vector<std::string>{"w2"});
-}
-
-TEST(RandomWallpaper, AOneItemLibraryKeepsItsItem) {
-  for (const LayoutMode layout : {LayoutMode::Clone, LayoutMode::PerMonitor}) {
-    ActionApp t;
-    t.store(config_of(1, {Assignment{"DISPLAY-1", "w1"}, Assignment{"DISPLAY-2", "w1"}}, layout));
-    t.random();
-    EXPECT_EQ(t.stored_ids(), (std::vector<std::string>{"w1", "w1"}));
-  }
-}
-
-TEST(RandomWallpaper, NoAssignmentsGetOneForEveryMonitor) {
-  ActionApp t;
-  t.store(config_of(4, {}));
-  t.random();
-  const auto assignments = t.stored().assignments;
-  ASSERT_EQ(assignments.size(), 1u);
-  EXPECT_EQ(assignments[0].monitorId, "*");
-  EXPECT_EQ(assignments[0].fit, FitMode::Cover);
-  EXPECT_TRUE(find_wallpaper(t.stored().wallpapers, assignments[0].wallpaperId));
-}
-
-TEST(RandomWallpaper, PerMonitorGivesDifferentWallpapersFromThreeItemsOn) {
-  for (int items = 3; items <= 5; ++items) {
-    for (std::int64_t seconds = 0; seconds < 40; ++seconds) {
-      Config config =
-          config_of(items, {Assignment{"DISPLAY-1", "w1"}, Assignment{"DISPLAY-2", "w1"}},
-                    LayoutMode::PerMonitor);
-      assign_random_wallpapers(config, std::nullopt, random_seed_base(2, seconds));
-      const std::string first = config.assignments[0].wallpaperId;
-      const std::string second = config.assignments[1].wallpaperId;
-      EXPECT_NE(first, second) << items << " items, " << seconds;
-      EXPECT_NE(first, "w1") << items << " items, " << seconds;
-      EXPECT_NE(second, "w1") << items << " items, " << seconds;
-    }
-  }
 }
 
 TEST(RandomWallpaper, AnActivePlaylistDoesNotStopIt) {

@@ -93,6 +93,24 @@ TEST(SingleInstanceTest, SocketPathLivesInTheRuntimeFolderOrCarriesTheUserInTmp)
             "/tmp/cn_oxta_lumiframe_si_0.sock");
 }
 
+TEST(SingleInstanceTest, SocketPathTakesTheRuntimeFolderOfTheEnvironment) {
+  struct Case {
+    UserEnvironment environment;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {{.xdg_runtime_dir = "/run/user/1000", .home = "/h"},
+       "/run/user/1000/cn_oxta_lumiframe_si.sock"},
+      {{.xdg_runtime_dir = "run", .home = "/h"}, "run/cn_oxta_lumiframe_si.sock"},
+      {{.xdg_runtime_dir = "", .home = "/h"}, "/tmp/cn_oxta_lumiframe_si_1000.sock"},
+      {{.home = "/h"}, "/tmp/cn_oxta_lumiframe_si_1000.sock"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(single_instance_socket_path("cn.oxta.lumiframe", c.environment, 1000), c.expected)
+        << c.environment.xdg_runtime_dir.value_or("(unset)");
+  }
+}
+
 TEST(SingleInstanceTest, LaunchMessagesCarryFolderAndArgumentsAndAreCapped) {
   const std::vector<std::string> args = {"/usr/bin/lumiframe", "--engine", "", "a b"};
   const std::string message = encode_launch_message("/home/me", args);

@@ -15,7 +15,6 @@
 #include <atomic>
 #include <chrono>
 #include <random>
-#include <regex>
 #include <set>
 #include <thread>
 
@@ -287,37 +286,6 @@ TEST_F(ConfigStoreTest, UpdateConfigReadsChangesAndWrites) {
   EXPECT_EQ(store_.load_config(), config_with_fps(31));
 }
 
-TEST(RenameWithRetry, RetriesOnlyPermissionRefusals) {
-  struct Case {
-    const char* name;
-    std::vector<std::errc> failures;  // one per attempt, then success
-    int attempts;
-    bool ok;
-  };
-  using E = std::errc;
-  const Case cases[] = {
-      {"first try", {}, 1, true},
-      {"denied three times",
-       {E::permission_denied, E::operation_not_permitted, E::permission_denied},
-       4,
-       true},
-      {"denied seven times", std::vector<E>(7, E::permission_denied), 8, true},
-      {"denied eight times", std::vector<E>(9, E::permission_denied), 8, false},
-      {"other error", {E::no_such_file_or_directory}, 1, false},
-      {"denied, then other", {E::permission_denied, E::cross_device_link}, 2, false},
-  };
-  for (const Case& c : cases) {
-    int attempts = 0;
-    auto renamed = rename_with_retry("a", "b", [&](const fs::path&, const fs::path&) {
-      const int n = attempts++;
-      return n < static_cast<int>(c.failures.size()) ? std::make_error_code(c.failures[n])
-                                                     : std::error_code{};
-    });
-    EXPECT_EQ(attempts, c.attempts) << c.name;
-    EXPECT_EQ(bool(renamed), c.ok) << c.name;
-  }
-}
-
 // Sets or clears the immutable attribute; false where the file system or our rights say no.
 bool set_immutable(const fs::path& path, bool on) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -360,48 +328,6 @@ TEST_F(ConfigStoreTest, ARenameRefusedForAMomentSucceedsOnARetry) {
   EXPECT_EQ(saved.error().io_error(), std::errc::operation_not_permitted);
   EXPECT_EQ(store_.load_config(), config_with_fps(2));
   EXPECT_EQ(temp_files_in(data()), 0u);
-}
-
-TEST(WriteAtomic, WritesReplacesAndCleansUp) {
-  TempDir tmp;
-  const fs::path target = tmp / "a/b/thumb.png";
-  ASSERT_TRUE(write_atomic(target, std::string("\x89PNG\0data", 9)));
-  EXPECT_EQ(read_file(target), std::string("\x89PNG\0data", 9));
-  ASSERT_TRUE(write_atomic(target, "second"));
-  EXPECT_EQ(read_file(target), "second");
-  EXPECT_EQ(names_in(tmp / "a/b"), std::set<std::string>{"thumb.png"});
-
-  fs::create_directories(tmp / "dir/inside");
-  auto failed = write_atomic(tmp / "dir", "x");
-  ASSERT_FALSE(failed);
-  EXPECT_EQ(failed.error(), std::errc::is_a_directory);
-  EXPECT_EQ(names_in(tmp.path()), (std::set<std::string>{"a", "dir"}));
-
-  write_file(tmp / "file", "x");
-  EXPECT_EQ(write_atomic(tmp / "file/sub/x", "x").error(), std::errc::not_a_directory);
-}
-
-TEST(TempPathFor, AppendsPidAndAProcessWideSequence) {
-  const std::regex form(R"(/data/config\.json\.(\d+)\.(\d+)\.tmp)");
-  std::smatch first, second;
-  const std::string a = temp_path_for("/data/config.json").string();
-  const std::string b = temp_path_for("/data/config.json.lastgood").string();
-  ASSERT_TRUE(std::regex_match(a, first, form)) << a;
-  EXPECT_EQ(first[1].str(), std::to_string(::getpid()));
-  const std::string expected_b = "/data/config.json.lastgood." + std::to_string(::getpid()) + "." +
-                                 std::to_string(std::stoull(first[2].str()) + 1) + ".tmp";
-  EXPECT_EQ(b, expected_b);
-}
-
-TEST(ReadTextWithRetry, ErrorsAreValues) {
-  TempDir tmp;
-  write_file(tmp / "latin1", "caf\xe9");
-  write_file(tmp / "ok", "café");
-  fs::create_directory(tmp / "dir");
-  EXPECT_EQ(*read_text_with_retry(tmp / "ok"), "café");
-  EXPECT_EQ(read_text_with_retry(tmp / "latin1").error(), std::errc::illegal_byte_sequence);
-  EXPECT_EQ(read_text_with_retry(tmp / "missing").error(), std::errc::no_such_file_or_directory);
-  EXPECT_EQ(read_text_with_retry(tmp / "dir").error(), std::errc::is_a_directory);
 }
 
 // A document big enough that a write takes a while, every part of it tied to `n`.

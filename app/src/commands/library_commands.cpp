@@ -1,10 +1,6 @@
 #include "commands/library_commands.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <optional>
 #include <set>
@@ -14,10 +10,9 @@
 #include "playback/host_state.h"
 #include "store/folders.h"
 #include "util/base64.h"
-#include "util/os_error.h"
+#include "util/file_io.h"
 #include "util/time_text.h"
 #include "util/unicode_text.h"
-#include "util/unique_fd.h"
 
 namespace lf {
 
@@ -93,22 +88,6 @@ WallpaperItem web_item(std::string url, std::string title) {
   item.addedAt = rfc3339_utc(std::chrono::system_clock::now());
   item.tags = {"网页", "在线"};
   return item;
-}
-
-// Creates or truncates the file and writes the bytes; the system's error text on failure.
-Expected<void, std::string> write_plain_file(const fs::path& path, std::string_view bytes) {
-  UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-  if (!fd.valid()) return unexpected(system_error_text(errno));
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd.get(), bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return unexpected(system_error_text(errno));
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  if (const std::error_code closed = fd.close()) return unexpected(closed.message());
-  return {};
 }
 
 }  // namespace
@@ -252,7 +231,7 @@ void save_snapshot_png_command(const CommandContext&, CommandCall& call) {
                              Base64Padding::Required);
   if (!bytes) return call.reject("快照图片解码失败: " + bytes.error());
   if (auto written = write_plain_file(args->outPath, *bytes); !written) {
-    return call.reject("保存快照失败: " + written.error());
+    return call.reject("保存快照失败: " + written.error().message());
   }
   reply_null(call);
 }

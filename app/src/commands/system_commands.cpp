@@ -1,12 +1,11 @@
 #include "commands/system_commands.h"
 
 #include <chrono>
-#include <fstream>
-#include <iterator>
 #include <thread>
 
 #include "commands/command_reply.h"
 #include "system/proc_stats.h"
+#include "util/file_io.h"
 #include "util/process_runner.h"
 
 namespace lf {
@@ -20,13 +19,16 @@ constexpr auto kFfmpegTimeout = 5s;
 // queued behind this one.
 constexpr auto kCpuSampleInterval = 200ms;
 
+// /proc/stat grows with the processor count; this leaves room for thousands.
+constexpr std::uint64_t kMaxProcFileBytes = 4 * 1024 * 1024;
+
 constexpr std::string_view kHardware = "硬件";
 constexpr std::string_view kSoftwareOnly = "仅软件";
 
 // The whole text of a kernel file; empty when it cannot be read.
 std::string read_proc_file(const char* path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  auto text = read_regular_file(path, kMaxProcFileBytes);
+  return text ? std::move(text).value() : std::string();
 }
 
 std::uint32_t sample_cpu_percent() {

@@ -1,59 +1,16 @@
 #include "desktop/autostart.h"
 
-#include <fcntl.h>
-#include <pwd.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstdlib>
 #include <system_error>
-#include <vector>
 
+#include "util/file_io.h"
 #include "util/utf8.h"
 
 namespace lf {
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string env_text(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr ? value : "";
-}
-
-std::string passwd_home() {
-  long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
-  std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
-  struct passwd entry {};
-  struct passwd* found = nullptr;
-  while (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == ERANGE) {
-    buffer.resize(buffer.size() * 2);
-  }
-  if (found == nullptr || found->pw_dir == nullptr) return {};
-  return found->pw_dir;
-}
-
-std::string errno_text(int error) {
-  return std::error_code(error, std::system_category()).message();
-}
-
-// An ordinary create-or-truncate write, so the error can be told in the system's words.
-Expected<void, std::string> write_plain_file(const fs::path& path, std::string_view text) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return unexpected(errno_text(errno));
-  while (!text.empty()) {
-    const ssize_t written = ::write(fd, text.data(), text.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written < 0) {
-      const int error = errno;
-      ::close(fd);
-      return unexpected(errno_text(error));
-    }
-    text.remove_prefix(static_cast<std::size_t>(written));
-  }
-  if (::close(fd) != 0) return unexpected(errno_text(errno));
-  return {};
-}
 
 // One argument of an Exec value in double quotes, "%" doubled so it is no field code.
 std::string quote_exec_argument(std::string_view argument) {
@@ -99,7 +56,7 @@ Expected<void, std::string> install_entry(const fs::path& entry_path,
   auto executable = options.executable_path();
   if (!executable) return unexpected(std::move(executable).error());
   if (auto written = write_plain_file(entry_path, autostart_entry_text(*executable)); !written) {
-    return unexpected("写入开机自启配置失败: " + written.error());
+    return unexpected("写入开机自启配置失败: " + written.error().message());
   }
   return {};
 }
@@ -110,28 +67,14 @@ void remove_entry(const fs::path& entry_path) {
 
 }  // namespace
 
-HomeEnvironment HomeEnvironment::of_process() {
-  return HomeEnvironment{.xdg_config_home = env_text("XDG_CONFIG_HOME"),
-                         .home = env_text("HOME"),
-                         .account_home = passwd_home()};
-}
-
-std::optional<fs::path> autostart_entry_path(const HomeEnvironment& environment) {
-  fs::path config_home;
-  if (fs::path xdg = environment.xdg_config_home; xdg.is_absolute()) {
-    config_home = xdg;
-  } else if (!environment.home.empty()) {
-    config_home = fs::path(environment.home) / ".config";
-  } else if (!environment.account_home.empty()) {
-    config_home = fs::path(environment.account_home) / ".config";
-  } else {
-    return std::nullopt;
-  }
-  return config_home / "autostart" / kAutostartEntryName;
+std::optional<fs::path> autostart_entry_path(const UserEnvironment& environment) {
+  auto config_home = config_home_dir(environment);
+  if (!config_home) return std::nullopt;
+  return *config_home / "autostart" / kAutostartEntryName;
 }
 
 std::optional<fs::path> autostart_entry_path() {
-  return autostart_entry_path(HomeEnvironment::of_process());
+  return autostart_entry_path(UserEnvironment::of_process());
 }
 
 bool autostart_installed(const std::optional<fs::path>& entry_path) {

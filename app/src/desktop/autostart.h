@@ -9,25 +9,17 @@
 #include <string>
 #include <string_view>
 
+#include "util/app_version.h"
 #include "util/expected.h"
+#include "util/user_dirs.h"
 
 namespace lf {
 
-inline constexpr std::string_view kAutostartEntryName = "cn.oxta.lumiframe.desktop";
+inline constexpr std::string_view kAutostartEntryName = kDesktopEntryName;
 
-// What decides where the user's configuration folder lies; empty texts stand for unset.
-struct HomeEnvironment {
-  std::string xdg_config_home = {};  // XDG_CONFIG_HOME
-  std::string home = {};             // HOME
-  std::string account_home = {};     // the home folder of the user's passwd entry
-
-  static HomeEnvironment of_process();
-};
-
-// "<config home>/autostart/cn.oxta.lumiframe.desktop", where the config home is
-// XDG_CONFIG_HOME when it is absolute, else "<home>/.config" with home from HOME, else from the
-// passwd entry; none when no home folder is known.
-std::optional<std::filesystem::path> autostart_entry_path(const HomeEnvironment& environment);
+// "<config home>/autostart/cn.oxta.lumiframe.desktop" (config_home_dir); none when no home
+// folder is known.
+std::optional<std::filesystem::path> autostart_entry_path(const UserEnvironment& environment);
 std::optional<std::filesystem::path> autostart_entry_path();
 
 // True when the entry exists and its metadata can be read.

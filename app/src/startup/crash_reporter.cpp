@@ -8,12 +8,10 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <mutex>
-#include <sstream>
 
+#include "util/file_io.h"
 #include "util/time_text.h"
 #include "util/utf8.h"
 
@@ -23,6 +21,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::size_t kPreviewLines = 8;
+// Far beyond any report written here; a bigger file in the folder gets no preview.
+constexpr std::uint64_t kMaxPreviewSourceBytes = 16 * 1024 * 1024;
 constexpr int kMaxFrames = 128;
 
 std::string demangled_frame(const char* symbol) {
@@ -80,11 +80,6 @@ std::string report_text(std::string_view role, std::chrono::system_clock::time_p
   return out;
 }
 
-void write_plain_file(const fs::path& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));
-}
-
 // Keeps the logs that sort last by path; in one folder that is by role, then by time.
 void trim_crash_logs(const fs::path& dir) {
   std::vector<fs::path> logs = crash_log_files(dir);
@@ -119,14 +114,9 @@ std::uint64_t size_of(const fs::path& path) {
 }
 
 std::string preview_of(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return {};
-  std::ostringstream content;
-  content << in.rdbuf();
-  if (in.bad()) return {};
-  const std::string text = std::move(content).str();
-  if (!is_valid_utf8(text)) return {};
-  return first_lines(text, kPreviewLines);
+  const auto text = read_regular_file(path, kMaxPreviewSourceBytes);
+  if (!text || !is_valid_utf8(*text)) return {};
+  return first_lines(*text, kPreviewLines);
 }
 
 CrashLogEntry crash_log_entry(const fs::path& path) {
@@ -225,8 +215,8 @@ void CrashReporter::report(const Panic& panic) const noexcept {
                                       ? capture_backtrace()
                                       : "disabled backtrace";
     const auto time = options_.clock();
-    write_plain_file(options_.crash_dir / file_name,
-                     report_text(options_.role, time, thread, panic, backtrace));
+    (void)write_plain_file(options_.crash_dir / file_name,
+                           report_text(options_.role, time, thread, panic, backtrace));
     trim_crash_logs(options_.crash_dir);
   } catch (...) {
     // A crash report must never add a crash of its own.

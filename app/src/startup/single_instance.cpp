@@ -128,6 +128,13 @@ std::string single_instance_socket_path(std::string_view app_id,
   return "/tmp/" + name + "_si_" + std::to_string(uid) + ".sock";
 }
 
+std::string single_instance_socket_path(std::string_view app_id, const UserEnvironment& environment,
+                                        uid_t uid) {
+  const std::optional<std::filesystem::path> dir = runtime_dir(environment);
+  if (!dir) return single_instance_socket_path(app_id, std::nullopt, uid);
+  return single_instance_socket_path(app_id, dir->native(), uid);
+}
+
 std::string encode_launch_message(std::string_view cwd, std::span<const std::string> args) {
   std::string message(cwd);
   message.append(2, '\0');

@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include "util/user_dirs.h"
+
 namespace lf {
 
 // What a later launch hands to the running instance.
@@ -28,6 +30,9 @@ inline constexpr std::size_t kLaunchMessageCap = 64 * 1024;
 // "-" in the identifier become "_".
 std::string single_instance_socket_path(std::string_view app_id,
                                         std::optional<std::string_view> runtime_dir, uid_t uid);
+// The same with the environment's runtime folder (runtime_dir).
+std::string single_instance_socket_path(std::string_view app_id, const UserEnvironment& environment,
+                                        uid_t uid);
 
 // The working folder, two NUL bytes, then the arguments joined by NUL bytes; cut at the cap.
 std::string encode_launch_message(std::string_view cwd, std::span<const std::string> args);

@@ -3,7 +3,6 @@
 #include <pthread.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <exception>
 #include <iostream>
 #include <optional>
@@ -52,12 +51,6 @@ std::string current_dir() {
     if (errno != ERANGE || buffer.size() > (1u << 20)) return {};
     buffer.resize(buffer.size() * 2);
   }
-}
-
-std::optional<std::string_view> runtime_dir() {
-  const char* dir = std::getenv("XDG_RUNTIME_DIR");
-  if (!dir || !*dir) return std::nullopt;
-  return dir;
 }
 
 struct ContextJob {
@@ -137,7 +130,7 @@ int run(int argc, char** argv, const StartupServices& services) {
   auto host = std::make_shared<HostStateHandle>();
 
   const std::string socket_path =
-      single_instance_socket_path(kAppIdentifier, runtime_dir(), ::geteuid());
+      single_instance_socket_path(kAppIdentifier, UserEnvironment::of_process(), ::geteuid());
   auto claim = SingleInstance::claim(socket_path, encode_launch_message(current_dir(), args));
   if (claim.outcome == SingleInstance::Outcome::HandedOver) return 0;
   if (claim.outcome == SingleInstance::Outcome::Unprotected) {

@@ -1,11 +1,9 @@
 #include "library/package_reader.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
 
-#include <array>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -17,6 +15,7 @@
 #include "library/lfp_manifest.h"
 #include "library/package_archive.h"
 #include "store/folders.h"
+#include "util/file_io.h"
 #include "util/os_error.h"
 #include "util/time_text.h"
 #include "util/unique_fd.h"
@@ -195,25 +194,16 @@ Status unpack_entries(zip_t* archive, zip_int64_t count, const fs::path& package
 
 // The unpacked manifest.json as text; only a regular file counts as present.
 Expected<std::string, std::string> read_manifest_text(const fs::path& package_dir) {
-  const std::string missing = "壁纸包缺少 manifest.json";
-  const fs::path file = package_dir / kManifestName;
-  UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY));
-  if (!fd.valid()) return unexpected(missing);
-  struct stat info {};
-  if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return unexpected(missing);
-  std::string text;
-  std::array<char, kUnpackPiece> piece{};
-  while (true) {
-    const ssize_t got = ::read(fd.get(), piece.data(), piece.size());
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return unexpected(system_error_text(errno));
-    }
-    if (got == 0) break;
-    text.append(piece.data(), static_cast<std::size_t>(got));
+  using Kind = FileReadError::Kind;
+  auto text = read_regular_file(package_dir / kManifestName, kMaxPackageEntryBytes, Links::Refuse);
+  if (!text) {
+    const FileReadError& error = text.error();
+    if (error.kind == Kind::Open || error.kind == Kind::NotRegular)
+      return unexpected(std::string("壁纸包缺少 manifest.json"));
+    return unexpected(error.code.message());
   }
-  if (!is_valid_utf8(text)) return unexpected(std::string("invalid UTF-8 data"));
-  return text;
+  if (!is_valid_utf8(*text)) return unexpected(std::string("invalid UTF-8 data"));
+  return std::move(text).value();
 }
 
 Expected<LfpManifest, std::string> read_manifest(const fs::path& package_dir) {

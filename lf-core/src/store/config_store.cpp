@@ -49,18 +49,7 @@ void move_aside(const fs::path& config_path) {
 
 // The text without retries, written unsynced: a stale last-good copy costs little.
 void write_lastgood_copy(const fs::path& lastgood, std::string_view text) {
-  const fs::path temp = temp_path_for(lastgood);
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return;
-  bool ok = true;
-  while (ok && !text.empty()) {
-    const ssize_t n = ::write(fd, text.data(), text.size());
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok) text.remove_prefix(static_cast<std::size_t>(n));
-  }
-  ok = ::close(fd) == 0 && ok;
-  if (!ok || !rename_with_retry(temp, lastgood)) ::unlink(temp.c_str());
+  (void)replace_file_atomic(lastgood, text, Sync::Skip);
 }
 
 // Keeps the text about to be replaced when it is a readable, parsable document.

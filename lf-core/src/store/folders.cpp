@@ -1,13 +1,11 @@
 #include "store/folders.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <limits>
 
 #include "util/utf8.h"
@@ -22,32 +20,6 @@ constexpr std::string_view kVerbatimPrefix = "\\\\?\\";
 constexpr std::string_view kAppFolder = "Lumiframe";
 constexpr unsigned kMaxCountDepth = 7;
 constexpr std::size_t kMaxFileNameChars = 72;
-
-std::optional<std::string> env_var(const char* name) {
-  const char* value = std::getenv(name);
-  if (!value) return std::nullopt;
-  return std::string(value);
-}
-
-std::optional<std::string> account_home_dir() {
-  long size = sysconf(_SC_GETPW_R_SIZE_MAX);
-  std::string buffer(size > 0 ? static_cast<std::size_t>(size) : 16384, '\0');
-  passwd entry{};
-  passwd* found = nullptr;
-  while (true) {
-    const int rc = getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found);
-    if (rc == ERANGE && buffer.size() < (1u << 20)) {
-      buffer.resize(buffer.size() * 2);
-      continue;
-    }
-    if (rc != 0 || !found || !found->pw_dir) return std::nullopt;
-    return std::string(found->pw_dir);
-  }
-}
-
-bool non_empty(const std::optional<std::string>& text) {
-  return text && !text->empty();
-}
 
 // Components of a path text the way the path-splitting rules see them: "/" for a root, "."
 // only as the first component of a relative path, ".." and names; empty pieces dropped.
@@ -177,9 +149,7 @@ std::u32string clean_file_name(std::string_view title) {
 
 FolderEnvironment FolderEnvironment::of_process() {
   FolderEnvironment env;
-  env.home = env_var("HOME");
-  env.xdg_data_home = env_var("XDG_DATA_HOME");
-  env.account_home = account_home_dir();
+  static_cast<UserEnvironment&>(env) = UserEnvironment::of_process();
   std::error_code ec;
   fs::path exe = fs::read_symlink("/proc/self/exe", ec);
   if (!ec) env.executable = std::move(exe);
@@ -193,17 +163,8 @@ fs::path app_data_dir() {
 }
 
 fs::path app_data_dir(const FolderEnvironment& env) {
-  if (non_empty(env.xdg_data_home) && fs::path(*env.xdg_data_home).is_absolute()) {
-    return fs::path(*env.xdg_data_home) / kAppFolder;
-  }
-  std::optional<std::string> home;
-  if (non_empty(env.home)) {
-    home = env.home;
-  } else if (non_empty(env.account_home)) {
-    home = env.account_home;
-  }
-  if (!home) return fs::path(".") / kAppFolder;
-  return fs::path(*home) / ".local" / "share" / kAppFolder;
+  if (auto data_home = data_home_dir(env)) return *data_home / kAppFolder;
+  return fs::path(".") / kAppFolder;
 }
 
 IoStatus ensure_data_dirs() {

@@ -15,15 +15,14 @@
 
 #include "util/expected.h"
 #include "util/file_io.h"
+#include "util/user_dirs.h"
 
 namespace lf {
 
-// What the folder functions read from the running process. Tests build one by hand so that
-// nothing depends on the real HOME or on where the build sits.
-struct FolderEnvironment {
-  std::optional<std::string> home;           // $HOME
-  std::optional<std::string> xdg_data_home;  // $XDG_DATA_HOME
-  std::optional<std::string> account_home;   // home directory of the real user's passwd entry
+// What the folder functions read from the running process: the user's folders and where the
+// program runs. Tests build one by hand so that nothing depends on the real HOME or on where
+// the build sits.
+struct FolderEnvironment : UserEnvironment {
   std::optional<std::filesystem::path> executable;   // the running executable (/proc/self/exe)
   std::optional<std::filesystem::path> working_dir;  // the current working folder
 
@@ -37,8 +36,8 @@ struct DefaultWallpaperDir {
   bool fell_back_from_exe_dir = false;  // the folder beside the executable was not writable
 };
 
-// The data folder (not created): $XDG_DATA_HOME/Lumiframe, else <home>/.local/share/Lumiframe,
-// else the relative ./Lumiframe when no home folder is known.
+// The data folder (not created): "Lumiframe" in the user's data home (data_home_dir), else the
+// relative ./Lumiframe when no home folder is known.
 std::filesystem::path app_data_dir();
 std::filesystem::path app_data_dir(const FolderEnvironment& env);
 

@@ -9,9 +9,11 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <thread>
 
 #include "util/os_error.h"
+#include "util/unique_fd.h"
 #include "util/utf8.h"
 
 namespace lf {
@@ -24,6 +26,8 @@ constexpr int kRenameRetries = 7;
 constexpr auto kRenameRetryDelay = std::chrono::milliseconds(20);
 constexpr int kReadAttempts = 5;
 constexpr auto kReadRetryDelay = std::chrono::milliseconds(15);
+constexpr std::size_t kReadPiece = 65536;
+constexpr std::uint64_t kNoBound = std::numeric_limits<std::uint64_t>::max();
 
 bool is_permission_denied(const std::error_code& ec) {
   return ec == std::errc::permission_denied || ec == std::errc::operation_not_permitted;
@@ -44,6 +48,47 @@ std::error_code write_all(int fd, std::string_view bytes) {
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
   return {};
+}
+
+// Opens for writing with the extra flags, writes the bytes, syncs them when asked and closes.
+std::error_code write_whole_file(const fs::path& path, int open_flags, std::string_view bytes,
+                                 const WriteOptions& options) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | open_flags, options.mode);
+  if (fd < 0) return last_os_error();
+  std::error_code ec = write_all(fd, bytes);
+  if (!ec && options.sync == Sync::ToDisk && ::fsync(fd) != 0) ec = last_os_error();
+  if (::close(fd) != 0 && !ec) ec = last_os_error();
+  return ec;
+}
+
+// A new file (it must not exist); a failure removes it again.
+IoResult write_new_file(const fs::path& path, std::string_view bytes, Sync sync) {
+  const std::error_code ec =
+      write_whole_file(path, O_CREAT | O_EXCL, bytes, {.mode = 0666, .sync = sync});
+  if (ec) {
+    ::unlink(path.c_str());
+    return unexpected(ec);
+  }
+  return {};
+}
+
+// Appends everything up to the end of the file, or stops once more than max_bytes are in.
+std::error_code read_to_end(int fd, std::uint64_t max_bytes, std::string& out) {
+  char buffer[kReadPiece];
+  while (out.size() <= max_bytes) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return last_os_error();
+    }
+    if (n == 0) break;
+    out.append(buffer, static_cast<std::size_t>(n));
+  }
+  return {};
+}
+
+Unexpected<FileReadError> read_failure(FileReadError::Kind kind, std::error_code code) {
+  return unexpected(FileReadError{.kind = kind, .code = code});
 }
 
 std::error_code os_rename(const fs::path& from, const fs::path& to) {
@@ -68,15 +113,13 @@ fs::path temp_path_for(const fs::path& target) {
 }
 
 IoResult write_new_synced_file(const fs::path& path, std::string_view bytes) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) return unexpected(last_os_error());
-  std::error_code ec = write_all(fd, bytes);
-  if (!ec && ::fsync(fd) != 0) ec = last_os_error();
-  if (::close(fd) != 0 && !ec) ec = last_os_error();
-  if (ec) {
-    ::unlink(path.c_str());
+  return write_new_file(path, bytes, Sync::ToDisk);
+}
+
+IoResult write_plain_file(const fs::path& path, std::string_view bytes,
+                          const WriteOptions& options) {
+  if (const std::error_code ec = write_whole_file(path, O_CREAT | O_TRUNC, bytes, options))
     return unexpected(ec);
-  }
   return {};
 }
 
@@ -85,9 +128,9 @@ IoResult write_atomic(const fs::path& target, std::string_view bytes) {
   return replace_file_atomic(target, bytes);
 }
 
-IoResult replace_file_atomic(const fs::path& target, std::string_view bytes) {
+IoResult replace_file_atomic(const fs::path& target, std::string_view bytes, Sync sync) {
   const fs::path temp = temp_path_for(target);
-  LF_TRY(write_new_synced_file(temp, bytes));
+  LF_TRY(write_new_file(temp, bytes, sync));
   if (auto renamed = rename_with_retry(temp, target); !renamed) {
     ::unlink(temp.c_str());
     return renamed;
@@ -109,23 +152,10 @@ IoResult rename_with_retry(const fs::path& from, const fs::path& to, const Renam
 }
 
 Expected<std::string, std::error_code> read_text_once(const fs::path& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return unexpected(last_os_error());
+  const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd.valid()) return unexpected(last_os_error());
   std::string text;
-  char buffer[65536];
-  std::error_code ec;
-  while (true) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ec = last_os_error();
-      break;
-    }
-    if (n == 0) break;
-    text.append(buffer, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
-  if (ec) return unexpected(ec);
+  if (const std::error_code ec = read_to_end(fd.get(), kNoBound, text)) return unexpected(ec);
   if (!is_valid_utf8(text))
     return unexpected(std::make_error_code(std::errc::illegal_byte_sequence));
   return text;
@@ -137,6 +167,30 @@ Expected<std::string, std::error_code> read_text_with_retry(const fs::path& path
     if (text || !is_permission_denied(text.error()) || attempt >= kReadAttempts) return text;
     std::this_thread::sleep_for(kReadRetryDelay);
   }
+}
+
+Expected<std::string, FileReadError> read_regular_file(const fs::path& path,
+                                                       std::uint64_t max_bytes, Links links) {
+  using Kind = FileReadError::Kind;
+  const int no_follow = links == Links::Refuse ? O_NOFOLLOW : 0;
+  const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | no_follow));
+  if (!fd.valid()) return read_failure(Kind::Open, last_os_error());
+  struct stat info {};
+  if (::fstat(fd.get(), &info) != 0) return read_failure(Kind::Open, last_os_error());
+  if (S_ISDIR(info.st_mode))
+    return read_failure(Kind::NotRegular, std::make_error_code(std::errc::is_a_directory));
+  if (!S_ISREG(info.st_mode))
+    return read_failure(Kind::NotRegular, std::make_error_code(std::errc::invalid_argument));
+  const auto size = static_cast<std::uint64_t>(info.st_size);
+  const auto too_large = std::make_error_code(std::errc::file_too_large);
+  if (size > max_bytes) return read_failure(Kind::TooLarge, too_large);
+
+  std::string bytes;
+  bytes.reserve(static_cast<std::size_t>(size));
+  if (const std::error_code ec = read_to_end(fd.get(), max_bytes, bytes))
+    return read_failure(Kind::Read, ec);
+  if (bytes.size() > max_bytes) return read_failure(Kind::TooLarge, too_large);
+  return bytes;
 }
 
 }  // namespace lf

@@ -1,8 +1,12 @@
 #pragma once
 
-// Whole-file reads and writes that other programs and crashes never see half done. Any thread
-// may call these; none takes a lock.
+// Whole-file reads and writes: atomic replacements that other programs and crashes never see half
+// done, plain writes in place, and bounded reads of regular files. Any thread may call these;
+// none takes a lock.
 
+#include <sys/types.h>
+
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -15,6 +19,14 @@ namespace lf {
 
 using IoResult = Expected<void, std::error_code>;
 
+// Whether a write waits for the bytes to reach the disk before it returns.
+enum class Sync { Skip, ToDisk };
+
+struct WriteOptions {
+  mode_t mode = 0666;  // of a new file, less the umask; an existing file keeps its own
+  Sync sync = Sync::Skip;
+};
+
 // Creates a folder with its missing parents (mode 0777 less the umask); an existing folder is
 // no error.
 IoResult create_dir_all(const std::filesystem::path& dir);
@@ -25,12 +37,19 @@ std::filesystem::path temp_path_for(const std::filesystem::path& target);
 // Writes bytes to a new sibling temporary file, syncs it and renames it over the target. On
 // failure the target is as it was and the temporary file is removed.
 IoResult write_atomic(const std::filesystem::path& target, std::string_view bytes);
-// write_atomic without creating missing parent folders.
-IoResult replace_file_atomic(const std::filesystem::path& target, std::string_view bytes);
+// write_atomic without creating missing parent folders; Sync::Skip leaves the temporary file
+// unsynced, for copies whose loss costs little.
+IoResult replace_file_atomic(const std::filesystem::path& target, std::string_view bytes,
+                             Sync sync = Sync::ToDisk);
 
 // Creates `path` as a new file (it must not exist), writes the bytes and syncs them to disk.
 // A failure removes the file again.
 IoResult write_new_synced_file(const std::filesystem::path& path, std::string_view bytes);
+
+// Creates or truncates the file and writes the bytes in place; a symbolic link at the path is
+// followed. Not atomic: a failure may leave the file partly written.
+IoResult write_plain_file(const std::filesystem::path& path, std::string_view bytes,
+                          const WriteOptions& options = {});
 
 using RenameFn = std::function<std::error_code(const std::filesystem::path& from,
                                                const std::filesystem::path& to)>;
@@ -47,5 +66,23 @@ Expected<std::string, std::error_code> read_text_with_retry(const std::filesyste
 
 // One read of the whole file as UTF-8 text, without retries.
 Expected<std::string, std::error_code> read_text_once(const std::filesystem::path& path);
+
+// What happens to a symbolic link as the last component of a path.
+enum class Links { Follow, Refuse };
+
+// Why read_regular_file gave no bytes, and the system's error: the open's own; EISDIR for a
+// folder and EINVAL for any other file that is not regular; EFBIG for one past the bound.
+struct FileReadError {
+  enum class Kind { Open, NotRegular, TooLarge, Read };
+  Kind kind;
+  std::error_code code;
+};
+
+// The whole content of a regular file of at most max_bytes. The open never blocks, so a fifo or
+// a device in its place never stalls the caller, and nothing but a regular file is read. A
+// refused link is an Open failure (ELOOP). Bytes, not text: the caller checks any encoding.
+Expected<std::string, FileReadError> read_regular_file(const std::filesystem::path& path,
+                                                       std::uint64_t max_bytes,
+                                                       Links links = Links::Follow);
 
 }  // namespace lf
