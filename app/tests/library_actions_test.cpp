@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "json/codec.h"
+#include "support/library_items.h"
 #include "support/test_app.h"
 
 namespace lf {
@@ -35,25 +36,7 @@ std::string read_file(const fs::path& path) {
   return text.str();
 }
 
-std::vector<WallpaperItem> library(int count) {
-  std::vector<WallpaperItem> items;
-  for (int i = 1; i <= count; ++i) {
-    WallpaperItem item;
-    item.id = "w" + std::to_string(i);
-    item.title = "Wallpaper " + std::to_string(i);
-    items.push_back(std::move(item));
-  }
-  return items;
-}
-
-Config config_of(int items, std::vector<Assignment> assignments,
-                 LayoutMode layout = LayoutMode::Clone) {
-  Config config;
-  config.wallpapers = library(items);
-  config.assignments = std::move(assignments);
-  config.layout = layout;
-  return config;
-}
+using lf::testing::config_of;
 
 // A test app whose store keeps the library exactly as given (no built-ins merged in).
 struct ActionApp : TestApp {

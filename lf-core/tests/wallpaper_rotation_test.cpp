@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/library_items.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,25 +16,7 @@ namespace {
 // Local seconds of a fixed reading; the expected picks below were worked out from it by hand.
 constexpr std::int64_t kFixedLocalSeconds = 1798200000;
 
-std::vector<WallpaperItem> library(int count) {
-  std::vector<WallpaperItem> items;
-  for (int i = 1; i <= count; ++i) {
-    WallpaperItem item;
-    item.id = "w" + std::to_string(i);
-    item.title = "Wallpaper " + std::to_string(i);
-    items.push_back(std::move(item));
-  }
-  return items;
-}
-
-Config config_of(int items, std::vector<Assignment> assignments,
-                 LayoutMode layout = LayoutMode::Clone) {
-  Config config;
-  config.wallpapers = library(items);
-  config.assignments = std::move(assignments);
-  config.layout = layout;
-  return config;
-}
+using lf::testing::config_of;
 
 std::vector<std::string> ids_of(const Config& config) {
   std::vector<std::string> ids;
