@@ -28,6 +28,9 @@ test("the main window appears titled Lumiframe at 1240x800", async () => {
   assert.equal(main.height, 800);
   assert.equal(property(main.id, "_NET_WM_NAME"), '"Lumiframe"');
   assert.match(propertyText(main.id, "WM_NORMAL_HINTS"), /minimum size: 900 by 620/);
+  // The launcher entry's StartupWMClass names this class, and the window carries the icon.
+  assert.equal(property(main.id, "WM_CLASS"), '"lumiframe", "Lumiframe"');
+  assert.match(propertyText(main.id, "_NET_WM_ICON"), /Icon \(\d+ x \d+\)/);
 });
 
 test("the embedded front end renders, themed, and a screenshot is kept as a test artefact", async () => {

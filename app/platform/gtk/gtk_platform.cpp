@@ -2,6 +2,7 @@
 
 #include <gtk/gtk.h>
 
+#include "platform/gtk/app_icon.h"
 #include "platform/gtk/gtk_main_loop.h"
 #include "platform/gtk/gtk_monitors.h"
 #include "platform/gtk/gtk_opener.h"
@@ -36,6 +37,7 @@ Expected<std::unique_ptr<PlatformHost>, std::string> make_gtk_platform(PlatformO
   if (!gtk_init_check(nullptr, nullptr)) {
     return unexpected(std::string("cannot open the display"));
   }
+  use_app_icon();
   return std::unique_ptr<PlatformHost>(std::make_unique<GtkPlatform>(std::move(options)));
 }
 

@@ -4,12 +4,12 @@
 #include <gtk/gtk.h>
 #include <libayatana-appindicator/app-indicator.h>
 
+#include "platform/gtk/app_icon.h"
 #include "platform/gtk/gobject_ptr.h"
 
 namespace lf::platform::gtk {
 namespace {
 
-constexpr char kTrayIconName[] = "preferences-desktop-wallpaper";
 constexpr char kEntryIdKey[] = "lf-entry-id";
 
 // Whether some panel shows StatusNotifier items.
@@ -62,9 +62,11 @@ GtkTray::~GtkTray() {
 bool GtkTray::build(const TraySpec& spec, std::function<void(const std::string&)> on_menu) {
   if (indicator_ || !status_notifier_host_present()) return false;
   on_menu_ = std::move(on_menu);
-  AppIndicator* indicator =
-      app_indicator_new(spec.id.c_str(), kTrayIconName, APP_INDICATOR_CATEGORY_APPLICATION_STATUS);
+  AppIndicator* indicator = app_indicator_new(spec.id.c_str(), std::string(kAppIconName).c_str(),
+                                              APP_INDICATOR_CATEGORY_APPLICATION_STATUS);
   if (!indicator) return false;
+  if (const char* dir = uninstalled_icon_theme_dir())
+    app_indicator_set_icon_theme_path(indicator, dir);
   GtkWidget* menu = build_menu(spec.menu, G_CALLBACK(on_activate), this);
   app_indicator_set_menu(indicator, GTK_MENU(menu));
   app_indicator_set_status(indicator, APP_INDICATOR_STATUS_ACTIVE);
