@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,13 +23,6 @@ constexpr std::uint64_t kMinuteMs = 60'000;
 void expect_resolved(const platform::IpcReply& reply, const std::string& json_text) {
   EXPECT_TRUE(reply.ok) << reply.json_text;
   EXPECT_EQ(reply.json_text, json_text);
-}
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 struct UserPause {

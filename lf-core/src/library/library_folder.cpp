@@ -46,7 +46,7 @@ std::optional<std::string> configured_text(const std::optional<std::string>& set
 }
 
 bool has_package_extension(const fs::path& name) {
-  const std::string& extension = name.extension().native();
+  const std::string extension = name.extension().native();
   if (extension.size() != 4 || extension[0] != '.') return false;
   constexpr std::string_view kLfp = "lfp";
   for (std::size_t i = 0; i < kLfp.size(); ++i) {
