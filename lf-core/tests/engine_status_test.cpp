@@ -32,14 +32,16 @@ TEST(EngineStatus, WritesATimedPauseAndItsMonitorsInFieldOrder) {
 
   std::string out;
   ASSERT_TRUE(EngineStatus::serialize(status, out));
-  EXPECT_EQ(out, R"({"version":"1.1.13","paused":true,"pausedUntilMs":1767225600000,)"
-                 R"("activeRule":"播放列表 · 夜晚","audioActive":false,"iconsHidden":false,)"
-                 R"("policyNote":"电池供电","monitors":[)"
-                 R"({"id":"DISPLAY-1","name":"显示器 1","x":-1920,"y":0,"w":1920,"h":1080,)"
-                 R"("refreshHz":60,"primary":true,"wallpaperId":"w1","state":"播放中",)"
-                 R"("hdrSupported":true,"hdrActive":false},)"
-                 R"({"id":"DISPLAY-2","name":"","x":0,"y":0,"w":0,"h":0,"refreshHz":0,)"
-                 R"("primary":false,"wallpaperId":null,"state":"未设置","hdrSupported":false,"hdrActive":false}]})");
+  EXPECT_EQ(
+      out,
+      R"({"version":"1.1.13","paused":true,"pausedUntilMs":1767225600000,)"
+      R"("activeRule":"播放列表 · 夜晚","audioActive":false,"iconsHidden":false,)"
+      R"("policyNote":"电池供电","monitors":[)"
+      R"({"id":"DISPLAY-1","name":"显示器 1","x":-1920,"y":0,"w":1920,"h":1080,)"
+      R"("refreshHz":60,"primary":true,"wallpaperId":"w1","state":"播放中",)"
+      R"("hdrSupported":true,"hdrActive":false},)"
+      R"({"id":"DISPLAY-2","name":"","x":0,"y":0,"w":0,"h":0,"refreshHz":0,)"
+      R"("primary":false,"wallpaperId":null,"state":"未设置","hdrSupported":false,"hdrActive":false}]})");
 }
 
 TEST(EngineStatus, AnOpenEndedPauseHasNoDeadlineMember) {

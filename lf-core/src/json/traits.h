@@ -22,10 +22,10 @@
 // TaggedTraits.
 
 #include <array>
-#include <map>
-#include <string>
 #include <cstddef>
+#include <map>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <type_traits>
 #include <variant>

@@ -40,8 +40,12 @@ json::Result<std::vector<WallpaperFolder>> folders_from_json_text(std::string_vi
   return json::from_text<std::vector<WallpaperFolder>>(text);
 }
 
-void json_layout_entry(json::TextWriter& w, LayoutMode layout) { json::write_entry(w, "layout", layout); }
-void json_fit_entry(json::TextWriter& w, FitMode fit) { json::write_entry(w, "fit", fit); }
+void json_layout_entry(json::TextWriter& w, LayoutMode layout) {
+  json::write_entry(w, "layout", layout);
+}
+void json_fit_entry(json::TextWriter& w, FitMode fit) {
+  json::write_entry(w, "fit", fit);
+}
 
 void json_assignments_entry(json::TextWriter& w, const std::vector<Assignment>& assignments) {
   json::write_entry(w, "assignments", assignments);
@@ -55,7 +59,9 @@ void json_folders_entry(json::TextWriter& w, const std::vector<WallpaperFolder>&
   json::write_entry(w, "folders", folders);
 }
 
-void pretty_layout_entry(json::TextWriter& w, LayoutMode layout) { json::write_entry(w, "layout", layout); }
+void pretty_layout_entry(json::TextWriter& w, LayoutMode layout) {
+  json::write_entry(w, "layout", layout);
+}
 
 void pretty_assignments_entry(json::TextWriter& w, const std::vector<Assignment>& assignments) {
   json::write_entry(w, "assignments", assignments);

@@ -32,7 +32,9 @@ json::Result<TaskbarStyle> taskbar_style_from_value(const nlohmann::json& value)
   return json::from_value<TaskbarStyle>(value);
 }
 
-void json_port_entry(json::TextWriter& w, std::uint16_t port) { json::write_entry(w, "port", port); }
+void json_port_entry(json::TextWriter& w, std::uint16_t port) {
+  json::write_entry(w, "port", port);
+}
 
 void json_taskbar_style_entry(json::TextWriter& w, TaskbarStyle style) {
   json::write_entry(w, "taskbarStyle", style);

@@ -24,9 +24,7 @@ class [[nodiscard]] Expected {
   using value_type = T;
   using error_type = E;
 
-  Expected()
-    requires std::is_default_constructible_v<T>
-      : state_(std::in_place_index<0>) {}
+  Expected() requires std::is_default_constructible_v<T> : state_(std::in_place_index<0>) {}
   Expected(const T& value) : state_(std::in_place_index<0>, value) {}
   Expected(T&& value) : state_(std::in_place_index<0>, std::move(value)) {}
   template <class G>
@@ -75,8 +73,8 @@ class [[nodiscard]] Expected<void, E> {
 }  // namespace lf
 
 // Returns the error of an Expected expression from the enclosing function.
-#define LF_TRY(expr)                                      \
-  do {                                                    \
-    if (auto lf_try_result = (expr); !lf_try_result)      \
+#define LF_TRY(expr)                                             \
+  do {                                                           \
+    if (auto lf_try_result = (expr); !lf_try_result)             \
       return ::lf::unexpected(std::move(lf_try_result).error()); \
   } while (0)
