@@ -32,8 +32,8 @@ bool is_own_page(std::string_view uri) {
 NavigationVerdict navigation_request_verdict(std::string_view uri, bool user_gesture) {
   if (is_own_page(uri)) return NavigationVerdict::Follow;
   const std::string scheme = scheme_of(uri);
-  if (scheme == "http" || scheme == "https" || scheme == "about" || scheme == "data" ||
-      scheme == "blob") {
+  if (scheme == "http" || scheme == "https" || scheme == "asset" || scheme == "about" ||
+      scheme == "data" || scheme == "blob") {
     return NavigationVerdict::Follow;
   }
   if ((scheme == "mailto" || scheme == "tel") && user_gesture) {

@@ -18,8 +18,9 @@ enum class NavigationVerdict : std::uint8_t {
 // query or fragment).
 bool is_own_page(std::string_view uri);
 
-// A navigation about to start in some frame. Our pages and what frames of remote web pages
-// load (http, https, about, data, blob) go on and are judged again at the top-frame response;
+// A navigation about to start in some frame. Our pages and what the frames of web wallpapers
+// load (http, https, local pages on the asset scheme, about, data, blob) go on and are judged
+// again at the top-frame response;
 // a mail or phone link the user clicked opens with the system's handler; the rest is refused.
 NavigationVerdict navigation_request_verdict(std::string_view uri, bool user_gesture);
 

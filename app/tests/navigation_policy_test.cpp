@@ -44,7 +44,7 @@ TEST(NavigationPolicy, RequestsInAnyFrame) {
       {"tel:+4930123", true, OpenExternally},
       {"mailto:help@example.com", false, Refuse},
       {"file:///etc/passwd", true, Refuse},
-      {"asset://localhost/%2Fetc%2Fpasswd", false, Refuse},
+      {"asset://localhost/%2Fhome%2Fu%2Fpage.html", false, Follow},  // a local web wallpaper
       {"ipc://localhost/get_config", false, Refuse},
       {"javascript:alert(1)", true, Refuse},
       {"ftp://example.com/", true, Refuse},
@@ -67,6 +67,8 @@ TEST(NavigationPolicy, ResponsesOfTheTopFrameOnly) {
       {"http://127.0.0.1:8000/page", true, OpenExternally},
       {"data:text/html,x", true, Refuse},
       {"about:blank", true, Refuse},
+      {"asset://localhost/%2Fhome%2Fu%2Fpage.html", true, Refuse},
+      {"asset://localhost/%2Fhome%2Fu%2Fpage.html", false, Follow},
       {"lf://localhost.evil.example/", true, Refuse},
   };
   for (const auto& c : cases)
