@@ -28,7 +28,9 @@ function inSandboxedFrame(body) {
   const page = path.join(sandbox.files, `frame-${Date.now()}.html`);
   fs.writeFileSync(
     page,
-    "<!doctype html><script>(async () => {" + body + "})().then(" +
+    "<!doctype html><script>(async () => {" +
+      body +
+      "})().then(" +
       "(r) => parent.postMessage(r, '*'), (e) => parent.postMessage('threw ' + e, '*'));</script>",
   );
   return session.execute(
@@ -61,10 +63,7 @@ test("an unknown command is rejected with its name", async () => {
        (value) => ({ resolved: value }), (error) => ({ rejected: error }));
      return [await settle("nope"), await settle("壁纸 #1/?")];`,
   );
-  assert.deepEqual(outcome, [
-    { rejected: "Command nope not found" },
-    { rejected: "Command 壁纸 #1/? not found" },
-  ]);
+  assert.deepEqual(outcome, [{ rejected: "Command nope not found" }, { rejected: "Command 壁纸 #1/? not found" }]);
 });
 
 test("the host object is frozen and offers the documented members", async () => {
@@ -100,30 +99,49 @@ test("a sandboxed iframe gets no host object and cannot call commands", async ()
 test("a page of another origin gets no host object and cannot call commands", async () => {
   const imagePath = path.join(sandbox.files, "private.png");
   fs.writeFileSync(imagePath, pngImage(2, 2));
-  const page = await servePage("<!doctype html><title>elsewhere</title><p>foreign</p>");
-  try {
-    await session.navigate(page.url);
-    const seen = await session.execute(
-      `${TRY_IPC.replace("return ", "const ipc = await ")}
+  // Our windows never show another origin's page on top (the navigation is refused), so the
+  // foreign page runs where such pages do: in a frame of ours.
+  const page = await servePage(
+    `<!doctype html><title>elsewhere</title><script>(async () => {
+       const ipc = await fetch("ipc://localhost/get_config", { method: "POST", body: "{}",
+           headers: { "Content-Type": "application/json" } })
+         .then((r) => "answered " + r.status, (e) => "failed: " + e.message);
        const asset = await fetch("asset://localhost/" + encodeURIComponent("/etc/hostname"))
          .then((r) => "read " + r.status, (e) => "failed: " + e.message);
        const image = await new Promise((resolve) => {
          const img = new Image();
          img.onload = () => resolve("loaded");
          img.onerror = () => resolve("refused");
-         img.src = "asset://localhost/" + encodeURIComponent(arguments[0]);
+         img.src = "asset://localhost/" + encodeURIComponent(${JSON.stringify(imagePath)});
        });
-       return { origin: location.origin, host: typeof window.__LF_HOST__, ipc, asset, image };`,
-      imagePath,
+       let parentHost;
+       try { parentHost = typeof parent.__LF_HOST__; } catch (e) { parentHost = "blocked"; }
+       parent.postMessage({ origin: location.origin, host: typeof window.__LF_HOST__, parentHost,
+                            ipc, asset, image }, "*");
+     })();</script>`,
+  );
+  try {
+    await session.navigate(page.url);
+    assert.match(await session.url(), /^lf:\/\/localhost\//, "the window stays on our page");
+
+    const seen = await session.execute(
+      `return new Promise((resolve) => {
+         const frame = document.createElement("iframe");
+         window.addEventListener("message", (event) => {
+           if (event.source === frame.contentWindow) { frame.remove(); resolve(event.data); }
+         });
+         frame.src = arguments[0];
+         document.body.appendChild(frame);
+       });`,
+      page.url,
     );
     assert.equal(seen.origin, new URL(page.url).origin);
     assert.equal(seen.host, "undefined");
+    assert.equal(seen.parentHost, "blocked");
     assert.match(seen.ipc, /^failed: /);
     assert.match(seen.asset, /^failed: /);
     assert.equal(seen.image, "refused");
   } finally {
-    await session.navigate("lf://localhost/index.html");
-    await session.waitForAppPage();
     await page.close();
   }
 });

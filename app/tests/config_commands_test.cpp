@@ -352,7 +352,7 @@ TEST(OpenWallpaperDir, AnOpenerFailureIsReported) {
   t.opener.fail_with("no handler");
   const auto reply = answer(t.call("open_wallpaper_dir"));
   EXPECT_FALSE(reply.ok);
-  EXPECT_EQ(reply.json_text, "无法在文件管理器中打开壁纸目录: no handler");
+  EXPECT_EQ(reply.json_text, "无法在访达中打开壁纸目录: no handler");
 }
 
 TEST(SingleFileName, AcceptsOnlyOneNameComponent) {

@@ -111,9 +111,7 @@ TEST(SetupApp, ScreensaverRoleOnlyTurnsTheMainWindowIntoTheScreensaver) {
   setup_app(t.app, t.environment(true, false));
   EXPECT_TRUE(t.main_window().fullscreen());
   EXPECT_TRUE(t.main_window().always_on_top());
-  EXPECT_EQ(t.main_window().scripts(),
-            std::vector<std::string>{
-                "window.location.replace(window.location.pathname + '?mode=screensaver')"});
+  EXPECT_TRUE(t.main_window().scripts().empty()) << "the page is chosen when the window is made";
   EXPECT_EQ(t.main_window().appearance(), platform::Appearance::Light);
   EXPECT_TRUE(t.main_window().is_visible());
   EXPECT_FALSE(t.tray.built().has_value());

@@ -12,12 +12,15 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <stop_token>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "support/temp_dir.h"
+#include "util/unique_fd.h"
 
 namespace lf {
 namespace {
@@ -67,6 +70,16 @@ void send_raw(const std::string& path, const std::string& bytes) {
     sent += static_cast<std::size_t>(n);
   }
   ::close(fd);
+}
+
+// A socket connected to `path`, or -1 when nobody listens there.
+int connect_to(const std::string& path) {
+  UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  const auto address = address_of(path);
+  if (::connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
+    return -1;
+  }
+  return fd.release();
 }
 
 // Runs `body` in a child process under another user id; returns its exit status.
@@ -204,6 +217,41 @@ TEST(SingleInstanceTest, OversizedOrMalformedMessagesAreDroppedAndServingGoesOn)
   ASSERT_EQ(got.size(), 1u);
   EXPECT_EQ(got[0], (SecondLaunch{"/ok", {"lumiframe"}}));
   EXPECT_EQ(inbox.wait_for(2, 300ms).size(), 1u);
+}
+
+TEST(SingleInstanceTest, ClientTricklingItsMessageDoesNotHoldUpTheNextLaunch) {
+  TempDir dir;
+  const std::string path = (dir.path() / "app_si.sock").string();
+  auto claim = SingleInstance::claim(path, encode_launch_message("/", {}));
+  ASSERT_EQ(claim.outcome, SingleInstance::Outcome::Primary) << claim.problem;
+
+  // Both wait in the backlog, so the listener takes the trickler first.
+  UniqueFd trickler_fd(connect_to(path));
+  ASSERT_TRUE(trickler_fd.valid());
+  const std::vector<std::string> args = {"lumiframe", "--engine"};
+  ASSERT_EQ(SingleInstance::claim(path, encode_launch_message("/work", args)).outcome,
+            SingleInstance::Outcome::HandedOver);
+
+  // A byte every 1.5 s, each well within a read time-out, for 12 s unless stopped earlier.
+  std::jthread trickler([fd = trickler_fd.get()](std::stop_token stop) {
+    std::mutex mutex;
+    std::condition_variable_any never;
+    std::unique_lock lock(mutex);
+    for (int i = 0; i < 8; ++i) {
+      if (::send(fd, "x", 1, MSG_NOSIGNAL) != 1) return;
+      never.wait_for(lock, stop, 1500ms, [] { return false; });
+      if (stop.stop_requested()) return;
+    }
+  });
+
+  Inbox inbox;
+  claim.instance->start([&](SecondLaunch launch) { inbox.add(std::move(launch)); });
+  const auto got = inbox.wait_for(1, 4000ms);
+  trickler.request_stop();
+  trickler.join();
+  trickler_fd.close();
+  ASSERT_EQ(got.size(), 1u) << "the trickling client held up the hand-over";
+  EXPECT_EQ(got[0], (SecondLaunch{"/work", args}));
 }
 
 TEST(SingleInstanceTest, PeersOfAnotherUserAreNotServed) {

@@ -252,12 +252,12 @@ TEST_F(StartupTest, TheEngineRoleStartsWithTheMainWindowHidden) {
 
 TEST_F(StartupTest, TheScreensaverRoleShowsOnlyTheScreensaverPage) {
   start({"lumiframe", "/s"});
-  ASSERT_TRUE(wait_on_loop([&] { return !platform_->windows.find("main")->scripts().empty(); }));
+  ASSERT_TRUE(wait_on_loop([&] { return platform_->windows.find("main")->fullscreen(); }));
   on_loop([&] {
     auto* main = platform_->windows.find("main");
-    EXPECT_TRUE(main->fullscreen());
+    EXPECT_EQ(main->spec().page, "index.html?mode=screensaver") << "loaded on that page at once";
     EXPECT_TRUE(main->always_on_top());
-    EXPECT_EQ(main->scripts().size(), 1u);
+    EXPECT_TRUE(main->scripts().empty());
     EXPECT_FALSE(platform_->tray.built().has_value());
   });
 }

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +13,7 @@
 
 #include "support/temp_dir.h"
 #include "support/test_app.h"
+#include "system/cpu_load_meter.h"
 
 namespace lf {
 namespace {
@@ -75,6 +79,20 @@ TEST(SystemStats, RepliesTwoPercentagesInOrder) {
     EXPECT_LE(value.at(key).get<int>(), 100) << key;
   }
   EXPECT_GT(value.at("memPercent").get<int>(), 0) << "a running system uses some memory";
+}
+
+TEST(SystemStats, AnswersTheLoadSinceThePreviousCall) {
+  TestApp t;
+  std::vector<CpuTimes> readings = {
+      {.busy = 100, .total = 200}, {.busy = 130, .total = 300}, {.busy = 230, .total = 400}};
+  t.env.cpu_load = std::make_shared<CpuLoadMeter>([&readings, next = std::size_t{0}]() mutable {
+    return std::optional<CpuTimes>(readings.at(std::min(next++, readings.size() - 1)));
+  });
+  for (int expected : {30, 100, 100}) {
+    auto reply = only_reply(t, "system_stats");
+    ASSERT_TRUE(reply.ok) << reply.json_text;
+    EXPECT_EQ(nlohmann::json::parse(reply.json_text).at("cpuPercent"), expected);
+  }
 }
 
 TEST(DecoderCaps, OnlyAv1DependsOnTheProcessorName) {

@@ -442,6 +442,30 @@ TEST(ConfigStoreProcesses, AKilledSaverLeavesAWholeSavedVersion) {
   // depends on them.
   std::cout << "temporary files left by " << kKills << " kills: " << temp_files_in(tmp / "data")
             << "\n";
+  // The next save holds the lock, so nothing it finds can still be written: none stay.
+  ASSERT_TRUE(store.save_config_file(numbered_config(2)));
+  EXPECT_EQ(temp_files_in(tmp / "data"), 0u);
+}
+
+TEST_F(ConfigStoreTest, TakingTheLockRemovesOnlyOrphanedTemporaryFiles) {
+  struct Case {
+    std::string name;
+    bool removed;
+  };
+  const std::vector<Case> cases = {
+      {"config.json.4242.7.tmp", true},    {"config.json.lastgood.1.1.tmp", true},
+      {"config.json.4242.tmp", false},     {"config.json.x.7.tmp", false},
+      {"config.json.4242.7.8.tmp", false}, {"config.json.bak.1.1.tmp", false},
+      {"other.json.1.1.tmp", false},       {"config.json.1.1.tmp.keep", false},
+  };
+  for (const auto& c : cases)
+    write_file(data() / c.name, "partial");
+  fs::create_directories(data() / "config.json.9.9.tmp");
+
+  ASSERT_TRUE(store_.lock());
+  for (const auto& c : cases)
+    EXPECT_EQ(fs::exists(data() / c.name), !c.removed) << c.name;
+  EXPECT_TRUE(fs::is_directory(data() / "config.json.9.9.tmp"));
 }
 
 }  // namespace

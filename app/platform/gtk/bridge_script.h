@@ -27,8 +27,8 @@ namespace lf::platform::gtk {
 //   "lf://drag-leave" with {paths: []}.
 // window.alert(text) shows a native message box and returns at once; window.confirm(text)
 // returns a Promise of true when OK was chosen. A primary click without Meta or Alt on a link
-// that the page did not handle, whose target is "_blank" or that is clicked with Ctrl or Shift,
-// opens an http:, https:, mailto: or tel: address with the system's handler instead.
+// that the page did not handle opens an http:, https:, mailto: or tel: address with the
+// system's handler instead.
 std::string bridge_script(std::string_view launch_secret);
 std::string dialog_script();
 std::string link_script();

@@ -39,6 +39,12 @@ bool show_in_file_manager(const std::string& path) {
 
 }  // namespace
 
+std::optional<std::string> containing_folder(const std::string& path) {
+  GCharPtr folder(g_path_get_dirname(path.c_str()));
+  if (!g_file_test(folder.get(), G_FILE_TEST_IS_DIR)) return std::nullopt;
+  return std::string(folder.get());
+}
+
 Expected<void, std::string> GtkOpener::open(const std::string& uri_or_path) {
   if (uri_or_path.empty()) return unexpected(std::string("nothing to open"));
   GCharPtr scheme(g_uri_parse_scheme(uri_or_path.c_str()));
@@ -48,8 +54,9 @@ Expected<void, std::string> GtkOpener::open(const std::string& uri_or_path) {
 Expected<void, std::string> GtkOpener::reveal(const std::string& path) {
   if (path.empty()) return unexpected(std::string("nothing to reveal"));
   if (show_in_file_manager(path)) return {};
-  GCharPtr folder(g_path_get_dirname(path.c_str()));
-  return launch_default_for_uri(file_uri(folder.get()));
+  const std::optional<std::string> folder = containing_folder(path);
+  if (!folder) return unexpected("no folder holds " + path);
+  return launch_default_for_uri(file_uri(*folder));
 }
 
 }  // namespace lf::platform::gtk

@@ -64,6 +64,8 @@ GtkWebWindow::GtkWebWindow(const WindowSpec& spec, WebWindowEnvironment environm
   }
   g_signal_connect(window_, "delete-event", G_CALLBACK(on_delete_event), this);
   g_signal_connect(view_, "close", G_CALLBACK(on_view_close), this);
+  g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), this);
+  g_signal_connect(view_, "load-failed", G_CALLBACK(on_load_failed), this);
 
   webkit_web_view_load_uri(view_, page_uri(spec_.page).c_str());
   gtk_widget_show(GTK_WIDGET(view_));
@@ -169,6 +171,9 @@ void GtkWebWindow::place(const Rect& physical) {
 }
 
 void GtkWebWindow::evaluate_script(const std::string& script) {
+  // Events carry paths and library facts: none for a page that is not ours.
+  const char* shown = webkit_web_view_get_uri(view_);
+  if (!shown || !is_own_page(shown)) return;
   webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()),
                                       nullptr, nullptr, nullptr, nullptr, nullptr);
 }
@@ -190,6 +195,50 @@ gboolean GtkWebWindow::on_delete_event(GtkWidget*, GdkEvent*, gpointer data) {
 
 void GtkWebWindow::on_view_close(WebKitWebView*, gpointer data) {
   static_cast<GtkWebWindow*>(data)->request_close();
+}
+
+void GtkWebWindow::apply(NavigationVerdict verdict, WebKitPolicyDecision* decision,
+                         const char* uri) {
+  if (verdict == NavigationVerdict::Follow) return webkit_policy_decision_use(decision);
+  webkit_policy_decision_ignore(decision);
+  if (verdict == NavigationVerdict::OpenExternally && environment_.open_externally) {
+    environment_.open_externally(uri);
+  }
+}
+
+gboolean GtkWebWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                        WebKitPolicyDecisionType type, gpointer data) {
+  auto* self = static_cast<GtkWebWindow*>(data);
+  switch (type) {
+    case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION: {
+      WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+          WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+      const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+      const bool gesture = webkit_navigation_action_is_user_gesture(action);
+      self->apply(navigation_request_verdict(uri ? uri : "", gesture), decision, uri);
+      return TRUE;
+    }
+    case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION:
+      webkit_policy_decision_ignore(decision);
+      return TRUE;
+    case WEBKIT_POLICY_DECISION_TYPE_RESPONSE: {
+      auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+      const char* uri =
+          webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(response));
+      const bool top = webkit_response_policy_decision_is_main_frame_main_resource(response);
+      const NavigationVerdict verdict = navigation_response_verdict(uri ? uri : "", top);
+      if (verdict == NavigationVerdict::Follow) return FALSE;  // WebKit's own handling
+      self->apply(verdict, decision, uri);
+      return TRUE;
+    }
+  }
+  return FALSE;
+}
+
+gboolean GtkWebWindow::on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError*,
+                                      gpointer) {
+  // No error page in place of ours for an address we would not show anyway.
+  return uri && !is_own_page(uri);
 }
 
 }  // namespace lf::platform::gtk

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/gtk/file_drop.h"
+#include "platform/navigation_policy.h"
 #include "platform/window.h"
 
 namespace lf::platform::gtk {
@@ -26,9 +27,12 @@ struct WebWindowEnvironment {
   // Files dragged onto a main window, as page events.
   std::function<void(Window&, std::string_view event, const std::vector<std::string>& paths)>
       on_file_drag;
+  // An address the view refused to show but the system's handler should open.
+  std::function<void(const std::string& uri)> open_externally;
 };
 
-// A GtkWindow holding one WebKitWebView on a page of the app scheme.
+// A GtkWindow holding one WebKitWebView on a page of the app scheme. It never leaves our pages
+// (navigation_policy.h), opens no new windows, and runs scripts only while it shows one of them.
 class GtkWebWindow final : public Window {
  public:
   GtkWebWindow(const WindowSpec& spec, WebWindowEnvironment environment);
@@ -58,6 +62,10 @@ class GtkWebWindow final : public Window {
  private:
   static gboolean on_delete_event(GtkWidget*, GdkEvent*, gpointer);
   static void on_view_close(WebKitWebView*, gpointer);
+  static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType,
+                                   gpointer);
+  static gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError*, gpointer);
+  void apply(NavigationVerdict verdict, WebKitPolicyDecision* decision, const char* uri);
   void configure_main();
   void configure_wallpaper();
 

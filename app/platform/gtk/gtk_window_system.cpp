@@ -107,6 +107,13 @@ WebWindowEnvironment GtkWindowSystem::environment_for(const WindowSpec& spec) {
           [this](Window& window, std::string_view event, const std::vector<std::string>& paths) {
             emit_to(window, event, json_text({{"paths", paths}}));
           },
+      .open_externally =
+          [this](const std::string& uri) {
+            if (!is_external_link(uri)) return;
+            if (auto opened = host_services_.opener.open(uri); !opened) {
+              g_warning("could not open %s: %s", uri.c_str(), opened.error().c_str());
+            }
+          },
   };
 }
 

@@ -9,6 +9,7 @@
 #include "net/lan_push_slot.h"
 #include "store/config_store.h"
 #include "store/folders.h"
+#include "system/cpu_load_meter.h"
 
 namespace lf {
 
@@ -26,6 +27,8 @@ struct CommandEnvironment {
   // The share server that runs, if any; copies of the environment share it, and it stops when
   // the last of them goes.
   std::shared_ptr<LanPushSlot> lan_push = std::make_shared<LanPushSlot>();
+  // The processor load between two system_stats calls; shared by the copies too.
+  std::shared_ptr<CpuLoadMeter> cpu_load = std::make_shared<CpuLoadMeter>();
 
   // The store is that of app_data_dir(folders).
   CommandEnvironment(FolderEnvironment folders, std::function<bool()> autostart_installed,

@@ -179,7 +179,7 @@ void open_wallpaper_dir_command(const CommandContext& ctx, CommandCall& call) {
   const std::filesystem::path root = library_root(ctx.env, config);
   (void)sync_builtin_packages(config.wallpapers, root);
   if (auto opened = ctx.app.platform->opener.open(root.string()); !opened) {
-    return call.reject("无法在文件管理器中打开壁纸目录: " + opened.error());
+    return call.reject("无法在访达中打开壁纸目录: " + opened.error());
   }
   reply_null(call);
 }

@@ -1,7 +1,6 @@
 #include "commands/system_commands.h"
 
 #include <chrono>
-#include <thread>
 
 #include "commands/command_reply.h"
 #include "system/proc_stats.h"
@@ -15,9 +14,6 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr auto kFfmpegTimeout = 5s;
-// Long enough for a few clock ticks per processor, short enough not to hold up the commands
-// queued behind this one.
-constexpr auto kCpuSampleInterval = 200ms;
 
 // /proc/stat grows with the processor count; this leaves room for thousands.
 constexpr std::uint64_t kMaxProcFileBytes = 4 * 1024 * 1024;
@@ -29,14 +25,6 @@ constexpr std::string_view kSoftwareOnly = "仅软件";
 std::string read_proc_file(const char* path) {
   auto text = read_regular_file(path, kMaxProcFileBytes);
   return text ? std::move(text).value() : std::string();
-}
-
-std::uint32_t sample_cpu_percent() {
-  const std::optional<CpuTimes> before = parse_cpu_times(read_proc_file("/proc/stat"));
-  if (!before) return 0;
-  std::this_thread::sleep_for(kCpuSampleInterval);
-  const std::optional<CpuTimes> after = parse_cpu_times(read_proc_file("/proc/stat"));
-  return after ? cpu_load_percent(*before, *after) : 0;
 }
 
 std::uint32_t read_memory_percent() {
@@ -85,9 +73,9 @@ void check_ffmpeg_command(const CommandContext&, CommandCall& call) {
   reply_bool(call, ffmpeg_runs());
 }
 
-void system_stats_command(const CommandContext&, CommandCall& call) {
-  reply_record(
-      call, SystemStats{.cpuPercent = sample_cpu_percent(), .memPercent = read_memory_percent()});
+void system_stats_command(const CommandContext& ctx, CommandCall& call) {
+  reply_record(call, SystemStats{.cpuPercent = ctx.env.cpu_load->percent(),
+                                 .memPercent = read_memory_percent()});
 }
 
 void decoder_caps_command(const CommandContext&, CommandCall& call) {

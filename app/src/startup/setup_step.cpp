@@ -26,7 +26,6 @@ void become_screensaver(const AppHandle& app) {
   if (!main) return;
   main->set_fullscreen(true);
   main->set_always_on_top(true);
-  main->evaluate_script(std::string(kScreensaverScript));
 }
 
 template <class Change>

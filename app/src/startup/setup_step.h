@@ -13,8 +13,8 @@
 
 namespace lf {
 
-inline constexpr std::string_view kScreensaverScript =
-    "window.location.replace(window.location.pathname + '?mode=screensaver')";
+// The page of the main window in the screensaver role.
+inline constexpr std::string_view kScreensaverPage = "index.html?mode=screensaver";
 
 using WatcherStarter =
     std::function<void(const AppHandle& app, std::shared_ptr<HostStateHandle> host)>;

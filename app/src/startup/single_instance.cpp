@@ -1,5 +1,6 @@
 #include "startup/single_instance.h"
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -15,8 +16,11 @@
 namespace lf {
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 constexpr int kBacklog = 16;
-constexpr timeval kReadTimeout{.tv_sec = 2, .tv_usec = 0};
+// A client has this long from its accept to deliver its whole message.
+constexpr std::chrono::milliseconds kMessageDeadline{2000};
 
 std::optional<sockaddr_un> socket_address(const std::string& path) {
   sockaddr_un address{};
@@ -47,14 +51,26 @@ bool send_all(int fd, std::string_view bytes) {
   return true;
 }
 
-// The whole message, or none when it is longer than the cap or the peer stalls.
-std::optional<std::string> receive_message(int fd) {
-  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &kReadTimeout, sizeof(kReadTimeout));
+// Waits until `fd` can be read, at most until `deadline`.
+bool readable_before(int fd, Clock::time_point deadline) {
+  for (;;) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+    if (left.count() <= 0) return false;
+    pollfd watched{.fd = fd, .events = POLLIN, .revents = 0};
+    const int ready = ::poll(&watched, 1, static_cast<int>(left.count()));
+    if (ready < 0 && errno == EINTR) continue;
+    return ready > 0;
+  }
+}
+
+// The whole message, or none when it is longer than the cap or not complete by `deadline`.
+std::optional<std::string> receive_message(int fd, Clock::time_point deadline) {
   std::string message;
   char buffer[8192];
   for (;;) {
-    const ssize_t got = ::recv(fd, buffer, sizeof(buffer), 0);
-    if (got < 0 && errno == EINTR) continue;
+    if (!readable_before(fd, deadline)) return std::nullopt;
+    const ssize_t got = ::recv(fd, buffer, sizeof(buffer), MSG_DONTWAIT);
+    if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (got < 0) return std::nullopt;
     if (got == 0) return message;
     message.append(buffer, static_cast<std::size_t>(got));
@@ -227,8 +243,9 @@ void SingleInstance::serve(const std::function<void(SecondLaunch)>& on_launch) {
       }
       return;  // the socket is unusable
     }
+    const Clock::time_point deadline = Clock::now() + kMessageDeadline;
     if (!peer_is_same_user(client.get())) continue;
-    const auto message = receive_message(client.get());
+    const auto message = receive_message(client.get(), deadline);
     if (!message) continue;
     if (auto launch = decode_launch_message(*message)) on_launch(std::move(*launch));
   }

@@ -64,7 +64,8 @@ class SingleInstance {
   ~SingleInstance();
 
   // Serves hand-overs on a thread of its own, which calls `on_launch` for every message from a
-  // process of the same user. Call once.
+  // process of the same user. Clients are served one at a time, each dropped unless its whole
+  // message arrives within 2 s of its accept. Call once.
   void start(std::function<void(SecondLaunch)> on_launch);
 
  private:

@@ -105,6 +105,12 @@ std::function<bool(platform::Window&)> main_window_close_handler(const AppHandle
 
 }  // namespace
 
+platform::WindowSpec main_window_spec(const platform::WindowSpec& declared, AppRole role) {
+  platform::WindowSpec spec = declared;
+  if (role == AppRole::Screensaver) spec.page = std::string(kScreensaverPage);
+  return spec;
+}
+
 void show_main_window(const AppHandle& app) {
   app.platform->loop.set_accessory_policy(false);
   platform::Window* window = app.platform->windows.find_window(std::string(kMainWindowLabel));
@@ -163,7 +169,7 @@ int run(int argc, char** argv, const StartupServices& services) {
   platform.windows.set_ipc_handler(
       [&worker](platform::IpcCall call) { worker.submit(std::move(call)); });
   platform.windows.set_close_handler(main_window_close_handler(app, role));
-  if (!platform.windows.create_window(context->main_window)) {
+  if (!platform.windows.create_window(main_window_spec(context->main_window, role))) {
     return fail_startup("error while running Lumiframe: the main window could not be created");
   }
   // Declared after everything it reads, so it is stopped before they go.

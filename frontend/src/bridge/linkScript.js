@@ -1,4 +1,5 @@
-// Injected after the bridge: external links open with the system's handler.
+// Injected after the bridge: external links open with the system's handler, whatever their
+// target, since our windows never leave our pages.
 (() => {
   "use strict";
   const host = window.__LF_HOST__;
@@ -11,7 +12,6 @@
     if (event.defaultPrevented || event.button !== 0 || event.metaKey || event.altKey) return;
     const link = linkOf(event);
     if (!link) return;
-    if (link.getAttribute("target") !== "_blank" && !event.ctrlKey && !event.shiftKey) return;
     let url;
     try {
       url = new URL(link.getAttribute("href"), document.baseURI);

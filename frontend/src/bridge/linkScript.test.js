@@ -50,7 +50,12 @@ describe("external links", () => {
       opened: "tel:+4930123",
       target: "#inner",
     },
-    { name: "a plain click", html: '<a href="https://example.org/">x</a>', init: {}, opened: null },
+    {
+      name: "a plain click",
+      html: '<a href="https://example.org/">x</a>',
+      init: {},
+      opened: "https://example.org/",
+    },
     {
       name: "a Meta-click",
       html: '<a href="https://example.org/" target="_blank">x</a>',

@@ -61,6 +61,38 @@ void refresh_lastgood(const fs::path& config_path) {
   write_lastgood_copy(lastgood_path(config_path), *text);
 }
 
+// "{name}.{pid}.{n}.tmp", the form temp_path_for gives.
+bool is_temp_name_of(std::string_view entry, std::string_view name) {
+  constexpr std::string_view kTail = ".tmp";
+  if (!entry.starts_with(name) || !entry.ends_with(kTail)) return false;
+  entry.remove_prefix(name.size());
+  entry.remove_suffix(kTail.size());
+  int numbers = 0;
+  while (!entry.empty()) {
+    if (entry.front() != '.' || entry.size() < 2) return false;
+    entry.remove_prefix(1);
+    const auto digits = std::min(entry.find_first_not_of("0123456789"), entry.size());
+    if (digits == 0) return false;
+    entry.remove_prefix(digits);
+    ++numbers;
+  }
+  return numbers == 2;
+}
+
+// Temporary files of config.json and its last-good copy that a killed writer left behind.
+// Only called with the file lock held, when no writer can be between its write and rename.
+void remove_orphan_temp_files(const fs::path& config_path) {
+  const std::string config_name = config_path.filename().native();
+  const std::string lastgood_name = lastgood_path(config_path).filename().native();
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(config_path.parent_path(), ec)) {
+    const std::string name = entry.path().filename().native();
+    if (!is_temp_name_of(name, config_name) && !is_temp_name_of(name, lastgood_name)) continue;
+    std::error_code type_error;
+    if (entry.is_regular_file(type_error)) ::unlink(entry.path().c_str());
+  }
+}
+
 }  // namespace
 
 std::string StoreError::to_string() const {
@@ -102,6 +134,7 @@ Expected<ConfigFileLock, std::error_code> lock_config_file(const fs::path& confi
   while (::flock(fd, LOCK_EX) != 0) {
     if (errno != EINTR) return unexpected(last_os_error());
   }
+  remove_orphan_temp_files(config_path);
   return lock;
 }
 

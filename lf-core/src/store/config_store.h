@@ -95,7 +95,8 @@ std::filesystem::path bak_path(const std::filesystem::path& config_path);
 std::unique_lock<std::mutex> lock_config_mutex();
 
 // Creates the parent folder and config.json.lock as needed and takes the exclusive lock
-// (blocking, no time limit).
+// (blocking, no time limit). With the lock held, temporary files that killed writers left
+// beside config.json and its last-good copy are removed.
 Expected<ConfigFileLock, std::error_code> lock_config_file(
     const std::filesystem::path& config_path);
 
