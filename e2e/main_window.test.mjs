@@ -4,7 +4,8 @@ import path from "node:path";
 import { after, before, test } from "node:test";
 import { artifactsDir, launch, makeSandbox, waitFor } from "./lib/sandbox.mjs";
 import { startSession } from "./lib/webdriver.mjs";
-import { isMapped, property, propertyText, windowsOf } from "./lib/x11.mjs";
+import { colourCount, cropShot, grabRoot, savePng } from "./lib/screen.mjs";
+import { geometry, isMapped, property, propertyText, windowsOf } from "./lib/x11.mjs";
 
 let sandbox;
 let session;
@@ -20,10 +21,9 @@ after(async () => {
 });
 
 test("the main window appears titled Lumiframe at 1240x800", async () => {
-  const main = await waitFor(
-    () => windowsOf(sandbox.pids()).find((w) => w.title === "Lumiframe" && isMapped(w.id)),
-    { what: "a mapped main window" },
-  );
+  const main = await waitFor(() => windowsOf(sandbox.pids()).find((w) => w.title === "Lumiframe" && isMapped(w.id)), {
+    what: "a mapped main window",
+  });
   assert.equal(main.width, 1240);
   assert.equal(main.height, 800);
   assert.equal(property(main.id, "_NET_WM_NAME"), '"Lumiframe"');
@@ -34,10 +34,9 @@ test("the main window appears titled Lumiframe at 1240x800", async () => {
 });
 
 test("the embedded front end renders, themed, and a screenshot is kept as a test artefact", async () => {
-  await waitFor(
-    () => session.execute("return document.getElementById('root').textContent.includes('Lumiframe');"),
-    { what: "the rendered application shell" },
-  );
+  await waitFor(() => session.execute("return document.getElementById('root').textContent.includes('Lumiframe');"), {
+    what: "the rendered application shell",
+  });
   const look = await session.execute(
     `return { theme: document.documentElement.dataset.theme,
               canvas: getComputedStyle(document.body).backgroundColor };`,
@@ -46,8 +45,18 @@ test("the embedded front end renders, themed, and a screenshot is kept as a test
   assert.equal(look.canvas, "rgb(10, 13, 18)");
   const png = await session.screenshot();
   assert.deepEqual([...png.subarray(1, 4)], [0x50, 0x4e, 0x47]);
+  // The driver's snapshot may come out blank under Xvfb; the kept picture is what the screen shows.
+  const main = windowsOf(sandbox.pids()).find((w) => w.title === "Lumiframe" && isMapped(w.id));
+  const whole = (shot) => ({ x: 0, y: 0, width: shot.width, height: shot.height });
+  const shot = await waitFor(
+    () => {
+      const seen = cropShot(grabRoot(), geometry(main.id));
+      return colourCount(seen, whole(seen)) > 8 && seen;
+    },
+    { what: "the shell drawn on the screen" },
+  );
   const file = path.join(artifactsDir(), "main-window.png");
-  fs.writeFileSync(file, png);
+  savePng(shot, file);
   assert.ok(fs.statSync(file).size > 1000);
 });
 

@@ -19,8 +19,25 @@ export function grabRoot(display = process.env.DISPLAY) {
   const { width, height } = rootSize(display);
   const rgb = execFileSync(
     "ffmpeg",
-    ["-v", "error", "-f", "x11grab", "-draw_mouse", "0", "-video_size", `${width}x${height}`,
-      "-i", display, "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "rgb24", "pipe:1"],
+    [
+      "-v",
+      "error",
+      "-f",
+      "x11grab",
+      "-draw_mouse",
+      "0",
+      "-video_size",
+      `${width}x${height}`,
+      "-i",
+      display,
+      "-frames:v",
+      "1",
+      "-f",
+      "rawvideo",
+      "-pix_fmt",
+      "rgb24",
+      "pipe:1",
+    ],
     { maxBuffer: width * height * 3 + 1024, stdio: ["ignore", "pipe", "pipe"] },
   );
   if (rgb.length !== width * height * 3) {
@@ -34,17 +51,44 @@ export function savePng(shot, file) {
   fs.mkdirSync(path.dirname(file), { recursive: true });
   execFileSync(
     "ffmpeg",
-    ["-v", "error", "-y", "-f", "rawvideo", "-pix_fmt", "rgb24", "-video_size",
-      `${shot.width}x${shot.height}`, "-i", "pipe:0", "-frames:v", "1", `file:${file}`],
+    [
+      "-v",
+      "error",
+      "-y",
+      "-f",
+      "rawvideo",
+      "-pix_fmt",
+      "rgb24",
+      "-video_size",
+      `${shot.width}x${shot.height}`,
+      "-i",
+      "pipe:0",
+      "-frames:v",
+      "1",
+      `file:${file}`,
+    ],
     { input: shot.rgb, stdio: ["pipe", "ignore", "pipe"] },
   );
+}
+
+// The part of a picture inside `rect` ({x, y, width, height}), clipped to the picture.
+export function cropShot(shot, rect) {
+  const x = Math.max(0, rect.x);
+  const y = Math.max(0, rect.y);
+  const width = Math.min(shot.width, rect.x + rect.width) - x;
+  const height = Math.min(shot.height, rect.y + rect.height) - y;
+  const rgb = Buffer.alloc(width * height * 3);
+  for (let row = 0; row < height; row++) {
+    const from = ((y + row) * shot.width + x) * 3;
+    shot.rgb.copy(rgb, row * width * 3, from, from + width * 3);
+  }
+  return { width, height, rgb };
 }
 
 // Every pixel of `rect` ({x, y, width, height}) that lies outside each of the `holes`
 // rectangles; calls visit(offset) with the byte offset of the pixel.
 function eachPixel(shot, rect, holes, visit) {
-  const inHole = (x, y) =>
-    holes.some((h) => x >= h.x && x < h.x + h.width && y >= h.y && y < h.y + h.height);
+  const inHole = (x, y) => holes.some((h) => x >= h.x && x < h.x + h.width && y >= h.y && y < h.y + h.height);
   const right = Math.min(shot.width, rect.x + rect.width);
   const bottom = Math.min(shot.height, rect.y + rect.height);
   // Every second pixel both ways is plenty for what the tests ask and four times quicker.
