@@ -1,4 +1,5 @@
 import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
 import { after, before, test } from "node:test";
@@ -49,6 +50,59 @@ test("our page reads a local file with fetch; a missing one is not found", async
     notes,
   );
   assert.deepEqual(seen, { status: 200, text: "hello 世界", missing: 404 });
+});
+
+// The promise's value, or a failure once `ms` have passed; `onLate` runs first.
+async function within(promise, ms, onLate) {
+  let timer;
+  const late = new Promise((_, fail) => {
+    timer = setTimeout(() => {
+      onLate();
+      fail(new Error(`no answer within ${ms} ms: the program stopped answering`));
+    }, ms);
+  });
+  try {
+    return await Promise.race([promise, late]);
+  } finally {
+    clearTimeout(timer);
+  }
+}
+
+// A reader stuck opening the fifo gets a writer, so a stalled program can go on and end.
+function releaseReader(fifo) {
+  try {
+    fs.closeSync(fs.openSync(fifo, fs.constants.O_WRONLY | fs.constants.O_NONBLOCK));
+  } catch {}
+}
+
+test("a fifo or a device is not found, and the program goes on answering", async () => {
+  const fifo = path.join(folder, "pipe #5 ü.png");
+  execFileSync("mkfifo", [fifo]);
+  const zero = path.join(folder, "zero #6.png");
+  fs.symlinkSync("/dev/zero", zero);
+  const seen = session.execute(
+    `const host = window.__LF_HOST__;
+     const status = async (file) => {
+       const abort = new AbortController();
+       try {
+         const response = await fetch(host.convertFileSrc(file), { signal: abort.signal });
+         abort.abort();  // a body without end is never read
+         return response.status;
+       } catch (e) {
+         return "failed: " + e.message;
+       }
+     };
+     const [fifo, zero] = await Promise.all([status(arguments[0]), status(arguments[1])]);
+     const config = await host.invoke("get_config", {});
+     return { fifo, zero, answered: typeof config.settings === "object" };`,
+    fifo,
+    zero,
+  );
+  assert.deepEqual(await within(seen, 10000, () => releaseReader(fifo)), {
+    fifo: 404,
+    zero: 404,
+    answered: true,
+  });
 });
 
 test("a sandboxed iframe cannot read a local file with fetch", async () => {

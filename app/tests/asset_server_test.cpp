@@ -1,12 +1,20 @@
 #include "assets/asset_server.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cctype>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <future>
 #include <optional>
+#include <string>
 
 #include "asset_embedder.h"
+#include "platform/gtk/asset_schemes.h"
 #include "support/temp_dir.h"
 
 namespace lf {
@@ -14,6 +22,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using lf::testing::read_file;
+using lf::testing::TempDir;
+using lf::testing::write_file;
 
 TEST(LookupAsset, ServesEveryBuiltFileFromTheEmbeddedTable) {
   const fs::path dist = LF_FRONTEND_DIST;
@@ -174,6 +184,80 @@ TEST(DecodeAssetPath, RoundTripsAwkwardFileNames) {
         "/home/用户/壁纸/海边 日落.mov", "/tmp/a+b=c;d,e@f$g.png", "/tmp/über/Ça va.jpg",
         "/tmp/emoji 🌊.gif", "/tmp/tab\there/line\nbreak.png", "/tmp/%2F literally.png"}) {
     EXPECT_EQ(decode_asset_path("/" + encode_uri_component(path)), path) << path;
+  }
+}
+
+// Everything the stream gives until its end, and the error of a read that failed.
+struct StreamRead {
+  std::string bytes;
+  std::optional<std::string> error;
+};
+
+StreamRead read_to_end(GInputStream* stream) {
+  StreamRead read;
+  char buffer[4];  // small pieces: the bound holds within a read, not only between reads
+  for (;;) {
+    GError* error = nullptr;
+    const gssize got = g_input_stream_read(stream, buffer, sizeof buffer, nullptr, &error);
+    if (got < 0) {
+      read.error = error->message;
+      g_error_free(error);
+      return read;
+    }
+    if (got == 0) return read;
+    read.bytes.append(buffer, static_cast<std::size_t>(got));
+  }
+}
+
+TEST(OpenLocalFile, ServesExactlyTheSizeARegularFileHadWhenOpened) {
+  TempDir tmp;
+  write_file(tmp / "page.html", "<p>hello</p>");
+  fs::create_symlink(tmp / "page.html", tmp / "link.html");
+  write_file(tmp / "growing.txt", "0123456789");
+  write_file(tmp / "shrinking.txt", "0123456789");
+
+  for (const char* name : {"page.html", "link.html"}) {
+    const auto page = platform::gtk::open_local_file((tmp / name).string());
+    ASSERT_TRUE(page) << name;
+    EXPECT_EQ(page->length, 12) << name;
+    const StreamRead read = read_to_end(page->stream.get());
+    EXPECT_EQ(read.bytes, "<p>hello</p>") << name;
+    EXPECT_FALSE(read.error) << name;
+  }
+
+  const auto growing = platform::gtk::open_local_file((tmp / "growing.txt").string());
+  ASSERT_TRUE(growing);
+  std::ofstream(tmp / "growing.txt", std::ios::app) << "abcdef";
+  const StreamRead grown = read_to_end(growing->stream.get());
+  EXPECT_EQ(growing->length, 10);
+  EXPECT_EQ(grown.bytes, "0123456789");
+  EXPECT_FALSE(grown.error);
+
+  const auto shrinking = platform::gtk::open_local_file((tmp / "shrinking.txt").string());
+  ASSERT_TRUE(shrinking);
+  fs::resize_file(tmp / "shrinking.txt", 6);
+  const StreamRead shrunk = read_to_end(shrinking->stream.get());
+  EXPECT_EQ(shrinking->length, 10);
+  EXPECT_EQ(shrunk.bytes, "012345");
+  EXPECT_EQ(shrunk.error, "the file shrank while served");
+}
+
+TEST(OpenLocalFile, FifosDevicesAndFoldersAreNotServedAndNeverStall) {
+  TempDir tmp;
+  ASSERT_EQ(::mkfifo((tmp / "pipe.png").c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", tmp / "zero.png");
+  fs::create_directory(tmp / "folder.png");
+  for (const fs::path& path : {tmp / "pipe.png", tmp / "zero.png", fs::path("/dev/zero"),
+                               tmp / "folder.png", tmp / "none"}) {
+    auto opening = std::async(std::launch::async,
+                              [&] { return platform::gtk::open_local_file(path.string()); });
+    if (opening.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+      // Give the stuck open its writer so the test can end.
+      const int writer = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+      if (writer >= 0) ::close(writer);
+      FAIL() << path << ": the open blocked";
+    }
+    EXPECT_FALSE(opening.get()) << path;
   }
 }
 

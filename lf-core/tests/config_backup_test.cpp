@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,7 +13,9 @@
 #include <set>
 
 #include "json/json_error.h"
+#include "support/bounded_child.h"
 #include "support/temp_dir.h"
+#include "util/file_io.h"
 
 namespace lf {
 namespace {
@@ -629,6 +632,30 @@ TEST_F(ConfigBackupTest, UnreadableFilesTable) {
   }
   EXPECT_FALSE(fs::exists(store_.config_path()));
   EXPECT_EQ(refreshes_, 0);
+}
+
+TEST_F(ConfigBackupTest, FifosDevicesAndOversizedFilesAreRefusedAtOnce) {
+  ASSERT_EQ(::mkfifo((tmp_ / "pipe.json").c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", tmp_ / "zero.json");
+  write_file(tmp_ / "huge.json", "");
+  fs::resize_file(tmp_ / "huge.json", kMaxTextFileBytes + 1);  // sparse
+  struct Case {
+    const char* name;
+    std::errc error;
+  };
+  const Case cases[] = {
+      {"pipe.json", std::errc::invalid_argument},
+      {"zero.json", std::errc::invalid_argument},
+      {"huge.json", std::errc::file_too_large},
+  };
+  for (const Case& c : cases) {
+    const auto answer = lf::testing::run_in_bounded_child([&] {
+      auto restored = import_from(tmp_ / c.name);
+      return restored ? std::string("restored") : restored.error();
+    });
+    EXPECT_EQ(answer, "读取备份文件失败: " + os_message(c.error)) << c.name;
+  }
+  EXPECT_FALSE(fs::exists(store_.config_path()));
 }
 
 TEST(ConfigBackupStoreFailures, TheRestoreReportsTheStoreError) {

@@ -6,9 +6,11 @@
 #include <linux/fs.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include "store/builtin_catalog.h"
+#include "support/bounded_child.h"
 #include "support/temp_dir.h"
 
 #include <algorithm>
@@ -28,6 +30,7 @@ using namespace std::chrono_literals;
 
 using lf::testing::names_in;
 using lf::testing::read_file;
+using lf::testing::run_in_bounded_child;
 using lf::testing::TempDir;
 using lf::testing::write_file;
 
@@ -159,6 +162,81 @@ TEST_F(ConfigStoreTest, AnUnusableFileReplacesAnOlderBak) {
   write_file(config(), "not json");
   EXPECT_EQ(store_.load_config(), default_with_builtins());
   EXPECT_EQ(read_file(bak()), "not json");
+}
+
+enum class Placed { Nothing, Good, BadJson, Fifo, ZeroLink, PastTheCap };
+
+void place(const fs::path& path, Placed what) {
+  switch (what) {
+    case Placed::Nothing:
+      break;
+    case Placed::Good:
+      write_file(path, R"({"version": 3, "settings": {"fpsLimit": 42}})");
+      break;
+    case Placed::BadJson:
+      write_file(path, "not json");
+      break;
+    case Placed::Fifo:
+      ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+      break;
+    case Placed::ZeroLink:
+      fs::create_symlink("/dev/zero", path);
+      break;
+    case Placed::PastTheCap:
+      write_file(path, "");
+      fs::resize_file(path, kMaxTextFileBytes + 1);  // sparse
+      break;
+  }
+}
+
+fs::file_type type_at(const fs::path& path) {
+  std::error_code ignored;
+  return fs::symlink_status(path, ignored).type();
+}
+
+TEST_F(ConfigStoreTest, SpecialFilesAreUnreadableStayInPlaceAndNeverStallTheLoad) {
+  struct Case {
+    const char* name;
+    Placed config;
+    Placed lastgood;
+    bool from_lastgood;
+    fs::file_type config_left;  // what stays at config.json
+  };
+  using T = fs::file_type;
+  const Case cases[] = {
+      {"fifo config", Placed::Fifo, Placed::Good, true, T::fifo},
+      {"fifo config, no lastgood", Placed::Fifo, Placed::Nothing, false, T::fifo},
+      {"/dev/zero config", Placed::ZeroLink, Placed::Good, true, T::symlink},
+      {"config past the cap", Placed::PastTheCap, Placed::Good, true, T::not_found},
+      {"fifo lastgood", Placed::BadJson, Placed::Fifo, false, T::not_found},
+      {"fifo lastgood, no config", Placed::Nothing, Placed::Fifo, false, T::not_found},
+      {"/dev/zero lastgood", Placed::BadJson, Placed::ZeroLink, false, T::not_found},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(data());
+    fs::create_directories(data());
+    place(config(), c.config);
+    place(lastgood(), c.lastgood);
+    const Config expected = c.from_lastgood ? config_with_fps(42) : default_with_builtins();
+
+    const auto loaded = run_in_bounded_child(
+        [&] { return store_.load_config() == expected ? "as expected" : "another config"; });
+    EXPECT_EQ(loaded, "as expected");
+
+    EXPECT_EQ(type_at(config()), c.config_left);
+    // Only a regular file is kept aside, as any unusable one is.
+    const bool regular = c.config == Placed::BadJson || c.config == Placed::PastTheCap;
+    EXPECT_EQ(type_at(bak()), regular ? T::regular : T::not_found);
+    if (c.config == Placed::PastTheCap) {
+      EXPECT_EQ(fs::file_size(bak()), kMaxTextFileBytes + 1);
+    }
+    const T lastgood_left = c.lastgood == Placed::Fifo       ? T::fifo
+                            : c.lastgood == Placed::ZeroLink ? T::symlink
+                            : c.lastgood == Placed::Good     ? T::regular
+                                                             : T::not_found;
+    EXPECT_EQ(type_at(lastgood()), lastgood_left);
+  }
 }
 
 TEST_F(ConfigStoreTest, TwoSavesLeaveLastgoodHoldingTheFirstText) {

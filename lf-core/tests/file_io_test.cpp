@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "support/bounded_child.h"
 #include "support/temp_dir.h"
 #include "util/unique_fd.h"
 
@@ -24,6 +25,7 @@ using namespace std::chrono_literals;
 
 using lf::testing::names_in;
 using lf::testing::read_file;
+using lf::testing::run_in_bounded_child;
 using lf::testing::TempDir;
 using lf::testing::write_file;
 
@@ -264,6 +266,122 @@ TEST(ReadTextWithRetry, ErrorsAreValues) {
   EXPECT_EQ(read_text_with_retry(tmp / "latin1").error(), std::errc::illegal_byte_sequence);
   EXPECT_EQ(read_text_with_retry(tmp / "missing").error(), std::errc::no_such_file_or_directory);
   EXPECT_EQ(read_text_with_retry(tmp / "dir").error(), std::errc::is_a_directory);
+}
+
+TEST(ReadTextWithRetry, SpecialFilesAndFilesPastTheBoundAreRefusedAtOnce) {
+  TempDir tmp;
+  ASSERT_EQ(::mkfifo((tmp / "fifo").c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", tmp / "zero");
+  write_file(tmp / "huge", "");
+  fs::resize_file(tmp / "huge", kMaxTextFileBytes + 1);  // sparse
+  struct Case {
+    fs::path path;
+    std::errc error;
+  };
+  const Case cases[] = {
+      {tmp / "fifo", std::errc::invalid_argument},
+      {tmp / "zero", std::errc::invalid_argument},
+      {"/dev/zero", std::errc::invalid_argument},
+      {tmp / "huge", std::errc::file_too_large},
+  };
+  for (const Case& c : cases) {
+    for (const auto& read : {read_text_with_retry, read_text_once}) {
+      const auto seen = run_in_bounded_child([&] {
+        const auto text = read(c.path);
+        return text ? "read " + std::to_string(text->size()) + " bytes" : text.error().message();
+      });
+      EXPECT_EQ(seen, std::make_error_code(c.error).message()) << c.path;
+    }
+  }
+}
+
+TEST(OpenRegularFile, GivesABlockingDescriptorAndTheSizeOfRegularFilesOnly) {
+  TempDir tmp;
+  write_file(tmp / "abc", "abc");
+  fs::create_directory(tmp / "dir");
+  ASSERT_EQ(::mkfifo((tmp / "fifo").c_str(), 0600), 0);
+  fs::create_symlink(tmp / "abc", tmp / "link");
+  using Kind = FileReadError::Kind;
+  struct Case {
+    const char* name;
+    fs::path path;
+    Links links;
+    std::optional<std::uint64_t> size;  // else the failure below
+    Kind kind = Kind::Open;
+    std::errc error = {};
+  };
+  const Case cases[] = {
+      {"regular", tmp / "abc", Links::Refuse, 3},
+      {"link followed", tmp / "link", Links::Follow, 3},
+      {"link refused",
+       tmp / "link",
+       Links::Refuse,
+       {},
+       Kind::Open,
+       std::errc::too_many_symbolic_link_levels},
+      {"folder", tmp / "dir", Links::Follow, {}, Kind::NotRegular, std::errc::is_a_directory},
+      {"fifo", tmp / "fifo", Links::Follow, {}, Kind::NotRegular, std::errc::invalid_argument},
+      {"device", "/dev/null", Links::Follow, {}, Kind::NotRegular, std::errc::invalid_argument},
+      // Its C string names the regular file "abc".
+      {"NUL in the path",
+       fs::path((tmp / "abc").native() + std::string("\0x", 2)),
+       Links::Follow,
+       {},
+       Kind::Open,
+       std::errc::no_such_file_or_directory},
+  };
+  for (const Case& c : cases) {
+    auto opening =
+        std::async(std::launch::async, [&] { return open_regular_file(c.path, c.links); });
+    if (opening.wait_for(5s) != std::future_status::ready) {
+      const UniqueFd writer(::open(c.path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
+      FAIL() << c.name << ": the open blocked";
+    }
+    const auto opened = opening.get();
+    if (c.size) {
+      ASSERT_TRUE(opened) << c.name << ": " << opened.error().code.message();
+      EXPECT_EQ(opened->size, *c.size) << c.name;
+      EXPECT_EQ(::fcntl(opened->fd.get(), F_GETFL) & O_NONBLOCK, 0) << c.name;
+    } else {
+      ASSERT_FALSE(opened) << c.name;
+      EXPECT_EQ(opened.error().kind, c.kind) << c.name;
+      EXPECT_EQ(opened.error().code, c.error) << c.name;
+    }
+  }
+}
+
+TEST(CopyRegularFile, CopiesBytesAndModeIntoANewFileAndRefusesSpecialFiles) {
+  TempDir tmp;
+  write_file(tmp / "clip", std::string(kBytes));
+  ::chmod((tmp / "clip").c_str(), 0640);
+  write_file(tmp / "taken", "mine");
+  ASSERT_EQ(::mkfifo((tmp / "fifo").c_str(), 0600), 0);
+  fs::create_directory(tmp / "dir");
+  ASSERT_TRUE(copy_regular_file(tmp / "clip", tmp / "copy"));
+  EXPECT_EQ(read_file(tmp / "copy"), kBytes);
+  EXPECT_EQ(permissions_of(tmp / "copy"), 0640u);
+
+  struct Case {
+    fs::path from;
+    fs::path to;
+    std::errc error;
+  };
+  const Case cases[] = {
+      {tmp / "fifo", tmp / "from-fifo", std::errc::invalid_argument},
+      {"/dev/zero", tmp / "from-zero", std::errc::invalid_argument},
+      {tmp / "dir", tmp / "from-dir", std::errc::is_a_directory},
+      {tmp / "none", tmp / "from-none", std::errc::no_such_file_or_directory},
+      {tmp / "clip", tmp / "taken", std::errc::file_exists},
+  };
+  for (const Case& c : cases) {
+    const auto seen = run_in_bounded_child([&] {
+      const auto copied = copy_regular_file(c.from, c.to);
+      return copied ? std::string("copied") : copied.error().message();
+    });
+    EXPECT_EQ(seen, std::make_error_code(c.error).message()) << c.from;
+  }
+  EXPECT_EQ(names_in(tmp.path()), (std::set<std::string>{"clip", "copy", "taken", "fifo", "dir"}));
+  EXPECT_EQ(read_file(tmp / "taken"), "mine");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "library/library_health.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include <system_error>
 #include <vector>
 
+#include "support/bounded_child.h"
 #include "support/temp_dir.h"
 
 namespace lf {
@@ -365,6 +367,19 @@ TEST(LibraryHealth, FingerprintOfAFileThatCannotBeOpenedIsNone) {
   TempDir dir;
   std::vector<unsigned char> buffer;
   EXPECT_FALSE(fingerprint_file((dir / "absent.bin").string(), 10, buffer).has_value());
+}
+
+TEST(LibraryHealth, FingerprintOfAFifoOrADeviceIsNoneAndNeverStalls) {
+  TempDir dir;
+  ASSERT_EQ(::mkfifo((dir / "pipe.mp4").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", dir / "zero.mp4");
+  for (const char* name : {"pipe.mp4", "zero.mp4"}) {
+    const auto answer = lf::testing::run_in_bounded_child([&] {
+      std::vector<unsigned char> buffer;
+      return fingerprint_file((dir / name).string(), 1000, buffer) ? "a fingerprint" : "none";
+    });
+    EXPECT_EQ(answer, "none") << name;
+  }
 }
 
 }  // namespace

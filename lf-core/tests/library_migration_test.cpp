@@ -1,6 +1,7 @@
 #include "library/library_migration.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -8,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/bounded_child.h"
 #include "support/temp_dir.h"
 
 namespace lf {
@@ -43,6 +45,17 @@ TEST(FileMoverCopy, CopiesFilesAndLinksIntoNewEntriesOnly) {
   EXPECT_EQ(FileMover::system_copy(tmp / "folder", tmp / "folder-copy"),
             std::make_error_code(std::errc::is_a_directory));
   EXPECT_FALSE(exists_entry(tmp / "folder-copy"));
+}
+
+TEST(FileMoverCopy, RefusesFifosAndDevicesWithoutStalling) {
+  TempDir tmp("lf-migrate");
+  ASSERT_EQ(::mkfifo((tmp / "pipe").c_str(), 0600), 0);
+  for (const fs::path& source : {tmp / "pipe", fs::path("/dev/zero")}) {
+    const auto answer = lf::testing::run_in_bounded_child(
+        [&] { return FileMover::system_copy(source, tmp / "copy").message(); });
+    EXPECT_EQ(answer, std::make_error_code(std::errc::invalid_argument).message()) << source;
+    EXPECT_FALSE(exists_entry(tmp / "copy")) << source;
+  }
 }
 
 TEST(MigrateFile, ReportsEachFailureAndNeverReplaces) {

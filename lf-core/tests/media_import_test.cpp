@@ -1,6 +1,7 @@
 #include "library/media_import.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -12,6 +13,7 @@
 
 #include "library/media_sniff.h"
 #include "library/package_writer.h"
+#include "support/bounded_child.h"
 #include "support/library_items.h"
 #include "support/media_clips.h"
 #include "support/temp_dir.h"
@@ -207,6 +209,38 @@ TEST_F(MediaImport, PerPathFailuresAreCollectedInOrder) {
       << result.errors[2];
   EXPECT_TRUE(result.errors[3].starts_with(broken_package + ": ")) << result.errors[3];
   EXPECT_GT(result.errors[3].size(), broken_package.size() + 2);
+}
+
+TEST_F(MediaImport, FifosDevicesAndFoldersFailAtOnceAndTheBatchGoesOn) {
+  ASSERT_EQ(::mkfifo((t / "pipe.lfp").c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo((t / "pipe.mp4").c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", t / "zero.png");
+  fs::create_directory(t / "folder.jpg");
+  const std::vector<std::string> paths = {(t / "pipe.lfp").string(), (t / "pipe.mp4").string(),
+                                          (t / "zero.png").string(), (t / "folder.jpg").string()};
+  const std::string expected = paths[0] + ": 无法打开壁纸包: Invalid argument\n" + paths[1] +
+                               ": 无法打开文件: Invalid argument\n" + paths[2] +
+                               ": 无法打开文件: Invalid argument\n" + paths[3] +
+                               ": 无法打开文件: Is a directory\n1 added";
+  for (const bool copy : {true, false}) {
+    SCOPED_TRACE(copy ? "copied on import" : "used in place");
+    ASSERT_TRUE(store.update_config([&](Config& config) {
+      config.settings.copyOnImport = copy;
+      config.wallpapers.clear();
+    }));
+    const auto answer = testing::run_in_bounded_child([&] {
+      std::vector<std::string> batch = paths;
+      batch.push_back(photo().string());
+      auto result = import_files_blocking(batch, environment());
+      if (!result) return result.error();
+      std::string text;
+      for (const std::string& error : result->errors)
+        text += error + "\n";
+      return text + std::to_string(result->added.size()) + " added";
+    });
+    EXPECT_EQ(answer, expected);
+  }
+  EXPECT_TRUE(fs::is_fifo(t / "pipe.mp4"));
 }
 
 TEST_F(MediaImport, AnEmptyListWritesNothing) {

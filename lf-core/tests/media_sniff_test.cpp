@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/bounded_child.h"
 #include "support/media_clips.h"
 #include "support/temp_dir.h"
 
@@ -265,6 +267,19 @@ TEST(MediaSniffFile, ReadsARealFileAndNamesOpenAndReadFailures) {
   const auto folder = sniff_media(dir.path());
   ASSERT_FALSE(folder.has_value());
   EXPECT_EQ(folder.error(), "读取文件头失败: Is a directory");
+}
+
+TEST(MediaSniffFile, FifosAndDevicesAreUnreadableAtOnce) {
+  TempDir dir;
+  ASSERT_EQ(::mkfifo((dir / "pipe.mp4").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", dir / "zero.mp4");
+  for (const char* name : {"pipe.mp4", "zero.mp4"}) {
+    const auto answer = lf::testing::run_in_bounded_child([&] {
+      const auto probe = sniff_media(dir / name);
+      return probe ? "probed " + probe->codec.value_or("") : probe.error();
+    });
+    EXPECT_EQ(answer, "读取文件头失败: Invalid argument") << name;
+  }
 }
 
 // Files as ffmpeg writes them, from its test pattern: the muxers' real box and element layouts.

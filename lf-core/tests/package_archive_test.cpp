@@ -1,6 +1,7 @@
 #include "library/package_archive.h"
 
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <zip.h>
 
 #include <filesystem>
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/bounded_child.h"
 #include "support/temp_dir.h"
 
 namespace lf {
@@ -91,6 +93,32 @@ TEST_F(PackageArchiveTest, SourceErrorsAreReportedWhenAdded) {
 
   ASSERT_FALSE(added);
   EXPECT_EQ(added.error(), "打开源文件失败 (" + missing.string() + "): No such file or directory");
+}
+
+TEST_F(PackageArchiveTest, FifosAndDevicesAreRefusedWhenAddedAndWhenStreamed) {
+  const fs::path pipe = folder_ / "pipe.mp4";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const fs::path zero = folder_ / "zero.mp4";
+  fs::create_symlink("/dev/zero", zero);
+  const fs::path swapped = file("swapped.mp4", "video");
+  const auto answer = lf::testing::run_in_bounded_child([&] {
+    auto archive = PackageArchive::open(folder_ / "out.zip");
+    if (!archive) return archive.error();
+    std::string seen;
+    for (const fs::path& source : {pipe, zero}) {
+      const auto added = archive->add_file("media/x.mp4", source);
+      seen += (added ? std::string("added") : added.error()) + "\n";
+    }
+    if (!archive->add_file("media/swapped.mp4", swapped)) return seen + "not added";
+    fs::remove(swapped);
+    if (::mkfifo(swapped.c_str(), 0600) != 0) return seen + "no fifo";
+    const auto finished = archive->finish();
+    return seen + (finished ? std::string("finished") : finished.error());
+  });
+  EXPECT_EQ(answer, "打开源文件失败 (" + pipe.string() + "): Invalid argument\n" +
+                        "打开源文件失败 (" + zero.string() + "): Invalid argument\n" +
+                        "打开源文件失败 (" + swapped.string() + "): Invalid argument");
+  EXPECT_FALSE(fs::exists(folder_ / "out.zip"));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "support/bounded_child.h"
 #include "support/temp_dir.h"
 #include "support/test_zip.h"
 
@@ -29,6 +30,7 @@ namespace fs = std::filesystem;
 
 using lf::testing::declare_size;
 using lf::testing::read_file;
+using lf::testing::run_in_bounded_child;
 using lf::testing::TempDir;
 using lf::testing::TestEntry;
 using lf::testing::write_file;
@@ -225,6 +227,29 @@ TEST_F(PackageReader, RefusesFilesThatAreNoReadableArchive) {
   ASSERT_FALSE(garbage);
   EXPECT_THAT(garbage.error(), StartsWith("壁纸包格式无效: "));
   EXPECT_FALSE(fs::exists(packages));
+}
+
+TEST_F(PackageReader, FifosDevicesAndFoldersAreRefusedAtOnceAsUnopenable) {
+  ASSERT_EQ(::mkfifo((dir / "pipe.lfp").c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", dir / "zero.lfp");
+  fs::create_directory(dir / "folder.lfp");
+  struct Case {
+    const char* name;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"pipe.lfp", "无法打开壁纸包: Invalid argument"},
+      {"zero.lfp", "无法打开壁纸包: Invalid argument"},
+      {"folder.lfp", "无法打开壁纸包: Is a directory"},
+  };
+  for (const Case& c : cases) {
+    const auto answer = run_in_bounded_child([&] {
+      const auto item = import_package(dir / c.name, packages, thumbs);
+      return item ? "imported " + item->id : item.error();
+    });
+    EXPECT_EQ(answer, c.error) << c.name;
+  }
+  EXPECT_TRUE(!fs::exists(packages) || fs::is_empty(packages));
 }
 
 TEST_F(PackageReader, DamagedOrEncryptedEntriesFailAndLeaveNoFolder) {

@@ -1,10 +1,14 @@
 #include "library/thumbnail_batch.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
+#include <string>
 
 #include "library/media_sniff.h"
+#include "support/bounded_child.h"
 #include "support/media_clips.h"
 #include "support/temp_dir.h"
 
@@ -58,6 +62,41 @@ TEST(ThumbnailBatch, SmallPicturesAreNotEnlargedAndOtherKindsHaveNone) {
   EXPECT_FALSE(batch.make(t / "tall.mp4", WallpaperKind::Web, t / "web.png"));
   EXPECT_FALSE(fs::exists(t / "web.png"));
   EXPECT_TRUE(testing::names_in(batch.folder()).empty());
+}
+
+TEST(ThumbnailBatch, LargePicturesShrinkToTheLongestSide) {
+  TempDir t;
+  ASSERT_TRUE(testing::make_picture(t / "wide.png", 960, 240));
+  testing::write_file(t / "not-a-picture.png", "plain text");
+  const ThumbnailBatch batch(ThumbnailOptions{.temp_root = t.path()});
+  ASSERT_TRUE(batch.make(t / "wide.png", WallpaperKind::Image, t / "wide-thumb.png"));
+  const auto probe = sniff_media(t / "wide-thumb.png");
+  ASSERT_TRUE(probe);
+  EXPECT_EQ(probe->width, 480u);
+  EXPECT_EQ(probe->height, 120u);
+  EXPECT_FALSE(batch.make(t / "not-a-picture.png", WallpaperKind::Image, t / "none.png"));
+  EXPECT_FALSE(fs::exists(t / "none.png"));
+}
+
+TEST(ThumbnailBatch, FifosDevicesAndFoldersHaveNoneAndNeverStall) {
+  TempDir t;
+  ASSERT_EQ(::mkfifo((t / "pipe.png").c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", t / "zero.png");
+  fs::create_directory(t / "folder.png");
+  const ThumbnailBatch batch(
+      ThumbnailOptions{.video_timeout = std::chrono::seconds(10), .temp_root = t.path()});
+  for (const char* name : {"pipe.png", "zero.png", "folder.png"}) {
+    // A picture is read here; a stalled read ends with the child process.
+    const auto made = testing::run_in_bounded_child([&] {
+      return batch.make(t / name, WallpaperKind::Image, t / "thumb.png") ? "made" : "none";
+    });
+    EXPECT_EQ(made, "none") << name;
+    // A video is read by ffmpeg, which its timeout would end.
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(batch.make(t / name, WallpaperKind::Video, t / "thumb.png")) << name;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << name;
+  }
+  EXPECT_FALSE(fs::exists(t / "thumb.png"));
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace lf {
 namespace {
 
@@ -32,6 +34,22 @@ TEST(UniqueFd, ReleasedDescriptorStaysOpen) {
   }
   EXPECT_TRUE(is_open(raw));
   ::close(raw);
+}
+
+TEST(UniqueFd, AMoveHandsTheDescriptorOverAndClosesTheOneReplaced) {
+  UniqueFd first(::open("/dev/null", O_RDONLY | O_CLOEXEC));
+  const int raw = first.get();
+  UniqueFd moved(std::move(first));
+  EXPECT_FALSE(first.valid());
+  EXPECT_EQ(moved.get(), raw);
+
+  UniqueFd other(::open("/dev/null", O_RDONLY | O_CLOEXEC));
+  const int replaced = other.get();
+  other = std::move(moved);
+  EXPECT_EQ(other.get(), raw);
+  EXPECT_FALSE(moved.valid());
+  EXPECT_FALSE(is_open(replaced));
+  EXPECT_TRUE(is_open(raw));
 }
 
 TEST(UniqueFd, CloseReportsItsErrorAndLeavesNothingToClose) {

@@ -1,6 +1,5 @@
 #include "library/library_health.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,7 +8,7 @@
 #include <limits>
 #include <unordered_map>
 
-#include "util/unique_fd.h"
+#include "util/file_io.h"
 #include "util/utf8.h"
 
 namespace lf {
@@ -119,8 +118,9 @@ DuplicateGroup make_group(const std::vector<const WallpaperItem*>& members, std:
 std::optional<FileFingerprint> fingerprint_file(const std::string& path, std::uint64_t size,
                                                 std::vector<unsigned char>& buffer) {
   if (buffer.size() < kSampleBytes) buffer.resize(kSampleBytes);
-  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!fd.valid()) return std::nullopt;
+  const auto file = open_regular_file(path);
+  if (!file) return std::nullopt;
+  const int fd = file->fd.get();
 
   std::uint64_t hash = kFnvOffsetBasis;
   unsigned char size_bytes[8];
@@ -128,10 +128,10 @@ std::optional<FileFingerprint> fingerprint_file(const std::string& path, std::ui
     size_bytes[i] = static_cast<unsigned char>(size >> (8 * i));
   fnv1a(hash, size_bytes, sizeof size_bytes);
 
-  if (!hash_sample(fd.get(), 0, buffer, hash)) return std::nullopt;
+  if (!hash_sample(fd, 0, buffer, hash)) return std::nullopt;
   if (size > kSingleSampleLimit) {
-    if (!hash_sample(fd.get(), size / 2 - kSampleBytes / 2, buffer, hash)) return std::nullopt;
-    if (!hash_sample(fd.get(), size - kSampleBytes, buffer, hash)) return std::nullopt;
+    if (!hash_sample(fd, size / 2 - kSampleBytes / 2, buffer, hash)) return std::nullopt;
+    if (!hash_sample(fd, size - kSampleBytes, buffer, hash)) return std::nullopt;
   }
   return FileFingerprint{.size = size, .hash = hash};
 }

@@ -21,7 +21,8 @@ struct FileFingerprint {
 };
 
 // The fingerprint of the file at `path`, whose size is `size` as its status gave it. `buffer`
-// is reused for every sample and grown as needed. None when the file cannot be opened or read.
+// is reused for every sample and grown as needed. None when the file cannot be opened or read,
+// or is no regular file.
 std::optional<FileFingerprint> fingerprint_file(const std::string& path, std::uint64_t size,
                                                 std::vector<unsigned char>& buffer);
 

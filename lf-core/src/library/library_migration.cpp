@@ -1,18 +1,16 @@
 #include "library/library_migration.h"
 
-#include <fcntl.h>
-#include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
+#include <cstdio>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "store/folders.h"
+#include "util/file_io.h"
 #include "util/os_error.h"
-#include "util/unique_fd.h"
 #include "util/utf8.h"
 
 namespace lf {
@@ -26,54 +24,6 @@ constexpr std::string_view kProgramFilePrefix = ".lf_";
 
 std::string path_text(const fs::path& path) {
   return to_valid_utf8(path.native());
-}
-
-std::error_code copy_bytes_by_read(int in, int out) {
-  std::vector<char> buffer(1 << 20);
-  while (true) {
-    const ssize_t got = ::read(in, buffer.data(), buffer.size());
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return last_os_error();
-    if (got == 0) return {};
-    std::string_view rest(buffer.data(), static_cast<std::size_t>(got));
-    while (!rest.empty()) {
-      const ssize_t put = ::write(out, rest.data(), rest.size());
-      if (put < 0 && errno == EINTR) continue;
-      if (put < 0) return last_os_error();
-      rest.remove_prefix(static_cast<std::size_t>(put));
-    }
-  }
-}
-
-std::error_code copy_bytes(int in, int out) {
-  constexpr std::size_t kChunk = std::size_t{1} << 30;
-  bool first = true;
-  while (true) {
-    const ssize_t sent = ::sendfile(out, in, nullptr, kChunk);
-    if (sent < 0 && errno == EINTR) continue;
-    if (sent < 0 && first && (errno == EINVAL || errno == ENOSYS)) {
-      return copy_bytes_by_read(in, out);
-    }
-    if (sent < 0) return last_os_error();
-    if (sent == 0) return {};
-    first = false;
-  }
-}
-
-std::error_code copy_regular_file(const fs::path& from, const fs::path& to) {
-  UniqueFd in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!in.valid()) return last_os_error();
-  struct stat info {};
-  if (::fstat(in.get(), &info) != 0) return last_os_error();
-  if (S_ISDIR(info.st_mode)) return std::make_error_code(std::errc::is_a_directory);
-  UniqueFd out(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
-  if (!out.valid()) return last_os_error();
-  std::error_code error = copy_bytes(in.get(), out.get());
-  if (!error && ::fchmod(out.get(), info.st_mode & 07777) != 0) error = last_os_error();
-  const std::error_code closed = out.close();
-  if (!error) error = closed;
-  if (error) ::unlink(to.c_str());
-  return error;
 }
 
 std::error_code recreate_symlink(const fs::path& from, const fs::path& to) {
@@ -164,7 +114,8 @@ std::error_code FileMover::system_copy(const fs::path& from, const fs::path& to)
   struct stat info {};
   if (::lstat(from.c_str(), &info) != 0) return last_os_error();
   if (S_ISLNK(info.st_mode)) return recreate_symlink(from, to);
-  return copy_regular_file(from, to);
+  if (auto copied = copy_regular_file(from, to); !copied) return copied.error();
+  return {};
 }
 
 const std::vector<std::string>& migrated_sub_dirs() {

@@ -13,6 +13,7 @@
 #include "library/package_reader.h"
 #include "store/builtin_catalog.h"
 #include "util/ascii.h"
+#include "util/file_io.h"
 #include "util/time_text.h"
 #include "util/utf8.h"
 
@@ -68,6 +69,13 @@ bool is_media(WallpaperKind kind) {
   return kind == WallpaperKind::Video || kind == WallpaperKind::Image;
 }
 
+// The system's words for a file that is not regular, as open_regular_file gives them.
+std::string not_regular_text(const fs::file_status& status) {
+  const std::errc error =
+      fs::is_directory(status) ? std::errc::is_a_directory : std::errc::invalid_argument;
+  return std::make_error_code(error).message();
+}
+
 std::uint64_t size_or_zero(const fs::path& path) {
   std::error_code ec;
   const std::uintmax_t size = fs::file_size(path, ec);
@@ -94,7 +102,10 @@ class ImportRun {
     const std::optional<WallpaperKind> kind = kind_from_extension(path);
     if (!kind) return fail("不支持的文件格式: " + path);
     std::error_code ec;
-    if (!fs::exists(fs::status(path, ec))) return fail("文件不存在: " + path);
+    const fs::file_status status = fs::status(path, ec);
+    if (!fs::exists(status)) return fail("文件不存在: " + path);
+    if (!fs::is_regular_file(status))
+      return fail(path + ": 无法打开文件: " + not_regular_text(status));
     if (is_known(path)) return skip();
 
     fs::path source = fs::canonical(path, ec);
@@ -139,10 +150,10 @@ class ImportRun {
           (n == 0 ? stem + "." + extension : stem + "_" + std::to_string(n) + "." + extension);
       std::error_code ec;
       if (!fs::exists(fs::symlink_status(candidate, ec))) {
-        if (fs::copy_file(source, candidate, fs::copy_options::none, ec)) return candidate;
-        // A copy cut short would later pass for a wallpaper of its own.
-        if (ec != std::errc::file_exists) fs::remove(candidate, ec);
-        return unexpected("复制壁纸到壁纸目录失败: " + ec.message());
+        // A copy cut short is removed: it would later pass for a wallpaper of its own.
+        auto copied = copy_regular_file(source, candidate);
+        if (copied) return candidate;
+        return unexpected("复制壁纸到壁纸目录失败: " + copied.error().message());
       }
       if (size_or_zero(candidate) != source_size) continue;
       if (!source_print) source_print = fingerprint_file(source.string(), source_size, buffer_);

@@ -50,7 +50,8 @@ struct ImportBatch {
 
 // Imports the paths in order against the library of `config` (which is not changed): a path
 // already in the library is skipped, a failure becomes an error text, and never stops the
-// batch.
+// batch. Only regular files are read; a folder, fifo or device is the error
+// "{path}: 无法打开文件: {system error}" (a ".lfp" one: "{path}: 无法打开壁纸包: {system error}").
 ImportBatch import_media_file(const std::vector<std::string>& paths, const Config& config,
                               const ImportEnvironment& env);
 

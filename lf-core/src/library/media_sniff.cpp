@@ -1,6 +1,5 @@
 #include "library/media_sniff.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "util/file_io.h"
 #include "util/os_error.h"
-#include "util/unique_fd.h"
 #include "util/utf8.h"
 
 namespace lf {
@@ -391,9 +390,14 @@ void walk_iso_boxes(Bytes boxes, MediaProbe& probe) {
 }
 
 MediaSniffResult sniff_media(const std::filesystem::path& file) {
-  UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!fd.valid()) return unexpected("无法打开文件: " + system_error_text(errno));
-  FileSource source(fd.get());
+  auto opened = open_regular_file(file);
+  if (!opened) {
+    const FileReadError& error = opened.error();
+    // A folder or a special file opens, but has no header to read.
+    const bool opens = error.kind == FileReadError::Kind::NotRegular;
+    return unexpected((opens ? "读取文件头失败: " : "无法打开文件: ") + error.code.message());
+  }
+  FileSource source(opened->fd.get());
   return sniff_source(source, file);
 }
 

@@ -22,9 +22,9 @@ struct MediaProbe {
 using MediaSniffResult = Expected<MediaProbe, std::string>;
 
 // Reads the first bytes of `file` (more only for JPEG, Matroska and ISO base media files) and
-// reports what they show. Failures: "无法打开文件: {}", "读取文件头失败: {}" (with the system
-// error text), or the system error text alone when a later read fails. Short or malformed data
-// is not an error.
+// reports what they show. Only a regular file is read. Failures: "无法打开文件: {}",
+// "读取文件头失败: {}" (also for a folder, fifo or device; with the system error text), or the
+// system error text alone when a later read fails. Short or malformed data is not an error.
 MediaSniffResult sniff_media(const std::filesystem::path& file);
 
 // The same over a file's content held in memory; `file_name` gives the extension fallback.

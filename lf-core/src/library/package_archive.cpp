@@ -1,7 +1,5 @@
 #include "library/package_archive.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
 
@@ -12,6 +10,7 @@
 #include <system_error>
 #include <utility>
 
+#include "util/file_io.h"
 #include "util/os_error.h"
 
 namespace lf {
@@ -30,15 +29,6 @@ std::string entry_failure(const std::string& entry_name, const std::string& caus
 
 std::string open_failure(const std::filesystem::path& source, int code) {
   return "打开源文件失败 (" + source.string() + "): " + system_error_text(code);
-}
-
-// A path with a NUL byte names something else than it says; it is never opened.
-int open_source(const std::filesystem::path& source) {
-  if (source.native().find('\0') != std::string::npos) {
-    errno = ENOENT;
-    return -1;
-  }
-  return ::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
 }
 
 // What the entry sources report while finish() streams them: libzip's own error names neither
@@ -80,13 +70,14 @@ struct EntrySource {
     report->streaming = StreamReport::Entry{entry_name, from_file()};
     if (!from_file()) return 0;
     close_file();
-    fd = open_source(file);
-    if (fd < 0) {
-      const int code = errno;
+    auto opened = open_regular_file(file);
+    if (!opened) {
+      const int code = opened.error().code.value();
       report_failure(open_failure(file, code));
       zip_error_set(&error, ZIP_ER_OPEN, code);
       return -1;
     }
+    fd = opened->fd.release();
     return 0;
   }
 
@@ -223,14 +214,9 @@ Expected<PackageArchive, std::string> PackageArchive::open(const std::filesystem
 
 PackageStatus PackageArchive::add_file(const std::string& entry_name,
                                        const std::filesystem::path& source) {
-  const int fd = open_source(source);
-  if (fd < 0) return unexpected(open_failure(source, errno));
-  struct stat info {};
-  const bool examined = ::fstat(fd, &info) == 0;
-  const int code = errno;
-  ::close(fd);
-  if (!examined) return unexpected(entry_failure(entry_name, system_error_text(code)));
-  const auto size = static_cast<std::uint64_t>(info.st_size);
+  const auto opened = open_regular_file(source);
+  if (!opened) return unexpected(open_failure(source, opened.error().code.value()));
+  const std::uint64_t size = opened->size;
   if (size > kMaxPackageEntryBytes) {
     return unexpected(entry_failure(entry_name, system_error_text(EFBIG)));
   }

@@ -29,8 +29,9 @@ class PackageArchive {
   PackageArchive& operator=(PackageArchive&&) noexcept;
   ~PackageArchive();  // discards an unfinished archive
 
-  // Adds the content of the file `source` as the entry `entry_name` (ASCII, "/"-separated).
-  // The size is taken now: a file that grows before finish() is cut at that size.
+  // Adds the content of the regular file `source` as the entry `entry_name` (ASCII,
+  // "/"-separated); a fifo, device or folder is refused as a file that cannot be opened. The
+  // size is taken now: a file that grows before finish() is cut at that size.
   // Failures: "打开源文件失败 ({source}): {system error}", "打包文件失败 ({entry}): {error}"
   // (an entry past kMaxPackageEntryBytes included), "写入壁纸包条目失败 ({entry}): {ZIP error}".
   PackageStatus add_file(const std::string& entry_name, const std::filesystem::path& source);

@@ -44,12 +44,12 @@ using ZipArchive = std::unique_ptr<zip_t, ZipCloser>;
 using ZipEntry = std::unique_ptr<zip_file_t, ZipCloser>;
 
 Expected<ZipArchive, std::string> open_archive(const fs::path& lfp) {
-  UniqueFd fd(::open(lfp.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
-  if (!fd.valid()) return unexpected("无法打开壁纸包: " + system_error_text(errno));
+  auto file = open_regular_file(lfp);
+  if (!file) return unexpected("无法打开壁纸包: " + file.error().code.message());
   int code = 0;
-  zip_t* archive = zip_fdopen(fd.get(), ZIP_RDONLY, &code);
+  zip_t* archive = zip_fdopen(file->fd.get(), ZIP_RDONLY, &code);
   if (archive == nullptr) return unexpected("壁纸包格式无效: " + zip_error_text(code));
-  fd.release();  // owned by the archive from here on
+  file->fd.release();  // owned by the archive from here on
   return ZipArchive(archive);
 }
 

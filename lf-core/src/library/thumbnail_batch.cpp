@@ -2,14 +2,18 @@
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <memory>
 #include <string>
 #include <system_error>
 #include <utility>
+#include <vector>
 
+#include "util/file_io.h"
 #include "util/process_runner.h"
 
 namespace lf {
@@ -22,6 +26,9 @@ struct GObjectUnref {
   void operator()(void* object) const { g_object_unref(object); }
 };
 using PixbufPtr = std::unique_ptr<GdkPixbuf, GObjectUnref>;
+using LoaderPtr = std::unique_ptr<GdkPixbufLoader, GObjectUnref>;
+
+constexpr std::size_t kReadPiece = 64 * 1024;
 
 struct Size {
   int width = 0;
@@ -37,21 +44,50 @@ Size fit_within(Size size, int longest) {
           std::max(1, static_cast<int>(std::lround(size.height * scale)))};
 }
 
-bool render_image(const fs::path& image, const fs::path& png) {
-  Size size;
-  if (gdk_pixbuf_get_file_info(image.c_str(), &size.width, &size.height) == nullptr ||
-      size.width <= 0 || size.height <= 0) {
-    return false;
-  }
-  const Size fitted = fit_within(size, kThumbnailLongestSide);
+// Scales the picture to fit within the longest side as soon as its size is known.
+void fit_when_sized(GdkPixbufLoader* loader, int width, int height, gpointer sized) {
+  *static_cast<bool*>(sized) = width > 0 && height > 0;
+  if (width <= 0 || height <= 0) return;
+  const Size fitted = fit_within({width, height}, kThumbnailLongestSide);
+  if (fitted.width != width || fitted.height != height)
+    gdk_pixbuf_loader_set_size(loader, fitted.width, fitted.height);
+}
+
+// The picture read from the descriptor, fitted; none when it is no picture gdk-pixbuf reads.
+PixbufPtr load_fitted(int fd) {
+  LoaderPtr loader(gdk_pixbuf_loader_new());
+  bool sized = false;
+  g_signal_connect(loader.get(), "size-prepared", G_CALLBACK(fit_when_sized), &sized);
+  std::vector<guchar> piece(kReadPiece);
   GError* error = nullptr;
-  PixbufPtr loaded(
-      gdk_pixbuf_new_from_file_at_scale(image.c_str(), fitted.width, fitted.height, FALSE, &error));
+  for (;;) {
+    const ssize_t got = ::read(fd, piece.data(), piece.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      (void)gdk_pixbuf_loader_close(loader.get(), nullptr);
+      return nullptr;
+    }
+    if (got == 0) break;
+    // A failed write closes the loader itself.
+    if (!gdk_pixbuf_loader_write(loader.get(), piece.data(), static_cast<gsize>(got), &error)) {
+      g_clear_error(&error);
+      return nullptr;
+    }
+  }
+  const gboolean closed = gdk_pixbuf_loader_close(loader.get(), &error);
   g_clear_error(&error);
+  GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader.get());
+  if (!closed || !sized || pixbuf == nullptr) return nullptr;
+  return PixbufPtr(GDK_PIXBUF(g_object_ref(pixbuf)));
+}
+
+bool render_image(int fd, const fs::path& png) {
+  PixbufPtr loaded = load_fitted(fd);
   if (!loaded) return false;
   // A photo's camera orientation, as viewers show it.
   PixbufPtr upright(gdk_pixbuf_apply_embedded_orientation(loaded.get()));
   if (!upright) return false;
+  GError* error = nullptr;
   const gboolean saved = gdk_pixbuf_save(upright.get(), png.c_str(), "png", &error, nullptr);
   g_clear_error(&error);
   return saved != FALSE;
@@ -111,11 +147,14 @@ ThumbnailBatch::~ThumbnailBatch() {
 }
 
 bool ThumbnailBatch::render(const fs::path& media, WallpaperKind kind, const fs::path& png) const {
+  // Only a regular file: a fifo or a device in its place would stall the reader.
+  const auto file = open_regular_file(media);
+  if (!file) return false;
   switch (kind) {
     case WallpaperKind::Image:
-      return render_image(media, png);
+      return render_image(file->fd.get(), png);
     case WallpaperKind::Video:
-      return render_video_frame(media, png, options_);
+      return render_video_frame(media, png, options_);  // within the timeout
     default:
       return false;
   }

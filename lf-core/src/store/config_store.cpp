@@ -159,11 +159,13 @@ std::optional<Config> try_read_config(const fs::path& path, BuiltinMerge merge_b
 Config read_config_file(const fs::path& config_path, BuiltinMerge merge_builtins) {
   struct stat info {};
   if (::stat(config_path.c_str(), &info) != 0) return fallback_config(config_path, merge_builtins);
+  // A folder, fifo or device in its place stays, unread.
+  if (!S_ISREG(info.st_mode)) return fallback_config(config_path, merge_builtins);
   auto text = read_text_with_retry(config_path);
   if (!text) {
-    // A folder in its place stays; a file that can't be read (or isn't UTF-8) may still be
-    // the only copy of the user's library.
-    if (S_ISREG(info.st_mode)) move_aside(config_path);
+    // A file that can't be read (or is too large, or isn't UTF-8) may still be the only copy of
+    // the user's library.
+    move_aside(config_path);
     return fallback_config(config_path, merge_builtins);
   }
   auto config = parse_config(*text, merge_builtins);

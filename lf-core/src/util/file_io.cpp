@@ -1,6 +1,7 @@
 #include "util/file_io.h"
 
 #include <fcntl.h>
+#include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,11 +10,10 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <limits>
 #include <thread>
+#include <vector>
 
 #include "util/os_error.h"
-#include "util/unique_fd.h"
 #include "util/utf8.h"
 
 namespace lf {
@@ -27,7 +27,6 @@ constexpr auto kRenameRetryDelay = std::chrono::milliseconds(20);
 constexpr int kReadAttempts = 5;
 constexpr auto kReadRetryDelay = std::chrono::milliseconds(15);
 constexpr std::size_t kReadPiece = 65536;
-constexpr std::uint64_t kNoBound = std::numeric_limits<std::uint64_t>::max();
 
 bool is_permission_denied(const std::error_code& ec) {
   return ec == std::errc::permission_denied || ec == std::errc::operation_not_permitted;
@@ -85,6 +84,35 @@ std::error_code read_to_end(int fd, std::uint64_t max_bytes, std::string& out) {
     out.append(buffer, static_cast<std::size_t>(n));
   }
   return {};
+}
+
+// Copies by read and write, for files sendfile cannot take.
+std::error_code copy_bytes_by_read(int in, int out) {
+  std::vector<char> buffer(1 << 20);
+  while (true) {
+    const ssize_t got = ::read(in, buffer.data(), buffer.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return last_os_error();
+    if (got == 0) return {};
+    if (const std::error_code ec = write_all(out, {buffer.data(), static_cast<std::size_t>(got)}))
+      return ec;
+  }
+}
+
+// Everything from the reading position of `in` to its end.
+std::error_code copy_bytes(int in, int out) {
+  constexpr std::size_t kChunk = std::size_t{1} << 30;
+  bool first = true;
+  while (true) {
+    const ssize_t sent = ::sendfile(out, in, nullptr, kChunk);
+    if (sent < 0 && errno == EINTR) continue;
+    if (sent < 0 && first && (errno == EINVAL || errno == ENOSYS)) {
+      return copy_bytes_by_read(in, out);
+    }
+    if (sent < 0) return last_os_error();
+    if (sent == 0) return {};
+    first = false;
+  }
 }
 
 Unexpected<FileReadError> read_failure(FileReadError::Kind kind, std::error_code code) {
@@ -151,14 +179,47 @@ IoResult rename_with_retry(const fs::path& from, const fs::path& to, const Renam
   }
 }
 
+Expected<RegularFile, FileReadError> open_regular_file(const fs::path& path, Links links) {
+  using Kind = FileReadError::Kind;
+  if (path.native().find('\0') != std::string::npos)
+    return read_failure(Kind::Open, std::make_error_code(std::errc::no_such_file_or_directory));
+  const int no_follow = links == Links::Refuse ? O_NOFOLLOW : 0;
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | no_follow));
+  if (!fd.valid()) return read_failure(Kind::Open, last_os_error());
+  struct stat info {};
+  if (::fstat(fd.get(), &info) != 0) return read_failure(Kind::Open, last_os_error());
+  if (S_ISDIR(info.st_mode))
+    return read_failure(Kind::NotRegular, std::make_error_code(std::errc::is_a_directory));
+  if (!S_ISREG(info.st_mode))
+    return read_failure(Kind::NotRegular, std::make_error_code(std::errc::invalid_argument));
+  const int flags = ::fcntl(fd.get(), F_GETFL);
+  if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
+    return read_failure(Kind::Open, last_os_error());
+  return RegularFile{.fd = std::move(fd), .size = static_cast<std::uint64_t>(info.st_size)};
+}
+
+Expected<std::string, FileReadError> read_regular_file(const fs::path& path,
+                                                       std::uint64_t max_bytes, Links links) {
+  using Kind = FileReadError::Kind;
+  auto file = open_regular_file(path, links);
+  if (!file) return unexpected(file.error());
+  const auto too_large = std::make_error_code(std::errc::file_too_large);
+  if (file->size > max_bytes) return read_failure(Kind::TooLarge, too_large);
+
+  std::string bytes;
+  bytes.reserve(static_cast<std::size_t>(file->size));
+  if (const std::error_code ec = read_to_end(file->fd.get(), max_bytes, bytes))
+    return read_failure(Kind::Read, ec);
+  if (bytes.size() > max_bytes) return read_failure(Kind::TooLarge, too_large);
+  return bytes;
+}
+
 Expected<std::string, std::error_code> read_text_once(const fs::path& path) {
-  const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!fd.valid()) return unexpected(last_os_error());
-  std::string text;
-  if (const std::error_code ec = read_to_end(fd.get(), kNoBound, text)) return unexpected(ec);
-  if (!is_valid_utf8(text))
+  auto text = read_regular_file(path, kMaxTextFileBytes);
+  if (!text) return unexpected(text.error().code);
+  if (!is_valid_utf8(*text))
     return unexpected(std::make_error_code(std::errc::illegal_byte_sequence));
-  return text;
+  return std::move(text).value();
 }
 
 Expected<std::string, std::error_code> read_text_with_retry(const fs::path& path) {
@@ -169,28 +230,22 @@ Expected<std::string, std::error_code> read_text_with_retry(const fs::path& path
   }
 }
 
-Expected<std::string, FileReadError> read_regular_file(const fs::path& path,
-                                                       std::uint64_t max_bytes, Links links) {
-  using Kind = FileReadError::Kind;
-  const int no_follow = links == Links::Refuse ? O_NOFOLLOW : 0;
-  const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | no_follow));
-  if (!fd.valid()) return read_failure(Kind::Open, last_os_error());
+IoResult copy_regular_file(const fs::path& from, const fs::path& to) {
+  auto source = open_regular_file(from);
+  if (!source) return unexpected(source.error().code);
   struct stat info {};
-  if (::fstat(fd.get(), &info) != 0) return read_failure(Kind::Open, last_os_error());
-  if (S_ISDIR(info.st_mode))
-    return read_failure(Kind::NotRegular, std::make_error_code(std::errc::is_a_directory));
-  if (!S_ISREG(info.st_mode))
-    return read_failure(Kind::NotRegular, std::make_error_code(std::errc::invalid_argument));
-  const auto size = static_cast<std::uint64_t>(info.st_size);
-  const auto too_large = std::make_error_code(std::errc::file_too_large);
-  if (size > max_bytes) return read_failure(Kind::TooLarge, too_large);
-
-  std::string bytes;
-  bytes.reserve(static_cast<std::size_t>(size));
-  if (const std::error_code ec = read_to_end(fd.get(), max_bytes, bytes))
-    return read_failure(Kind::Read, ec);
-  if (bytes.size() > max_bytes) return read_failure(Kind::TooLarge, too_large);
-  return bytes;
+  if (::fstat(source->fd.get(), &info) != 0) return unexpected(last_os_error());
+  UniqueFd out(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+  if (!out.valid()) return unexpected(last_os_error());
+  std::error_code error = copy_bytes(source->fd.get(), out.get());
+  if (!error && ::fchmod(out.get(), info.st_mode & 07777) != 0) error = last_os_error();
+  const std::error_code closed = out.close();
+  if (!error) error = closed;
+  if (error) {
+    ::unlink(to.c_str());
+    return unexpected(error);
+  }
+  return {};
 }
 
 }  // namespace lf

@@ -1,8 +1,8 @@
 #pragma once
 
 // Whole-file reads and writes: atomic replacements that other programs and crashes never see half
-// done, plain writes in place, and bounded reads of regular files. Any thread may call these;
-// none takes a lock.
+// done, plain writes in place, and bounded reads and copies of regular files. Any thread may call
+// these; none takes a lock.
 
 #include <sys/types.h>
 
@@ -14,6 +14,7 @@
 #include <system_error>
 
 #include "util/expected.h"
+#include "util/unique_fd.h"
 
 namespace lf {
 
@@ -60,29 +61,49 @@ IoResult rename_with_retry(const std::filesystem::path& from, const std::filesys
 IoResult rename_with_retry(const std::filesystem::path& from, const std::filesystem::path& to,
                            const RenameFn& rename);
 
-// The whole file as UTF-8 text; a permission refusal is retried, 5 reads 15 ms apart. Text
-// that is not valid UTF-8 is the error std::errc::illegal_byte_sequence.
-Expected<std::string, std::error_code> read_text_with_retry(const std::filesystem::path& path);
-
-// One read of the whole file as UTF-8 text, without retries.
-Expected<std::string, std::error_code> read_text_once(const std::filesystem::path& path);
-
 // What happens to a symbolic link as the last component of a path.
 enum class Links { Follow, Refuse };
 
-// Why read_regular_file gave no bytes, and the system's error: the open's own; EISDIR for a
-// folder and EINVAL for any other file that is not regular; EFBIG for one past the bound.
+// Why a regular file could not be opened or read, and the system's error: the open's own
+// (ENOENT for a path with a NUL byte, which names another file than it says); EISDIR for a
+// folder and EINVAL for any other file that is not regular; EFBIG for one past a bound.
 struct FileReadError {
   enum class Kind { Open, NotRegular, TooLarge, Read };
   Kind kind;
   std::error_code code;
 };
 
-// The whole content of a regular file of at most max_bytes. The open never blocks, so a fifo or
-// a device in its place never stalls the caller, and nothing but a regular file is read. A
-// refused link is an Open failure (ELOOP). Bytes, not text: the caller checks any encoding.
+// A regular file open for reading, and its size when it was opened.
+struct RegularFile {
+  UniqueFd fd;
+  std::uint64_t size = 0;
+};
+
+// Opens a regular file for reading. The open never blocks, so a fifo or a device in its place
+// never stalls the caller, and the descriptor itself is checked: nothing but a regular file is
+// given. The descriptor then blocks as usual. A refused link is an Open failure (ELOOP).
+Expected<RegularFile, FileReadError> open_regular_file(const std::filesystem::path& path,
+                                                       Links links = Links::Follow);
+
+// The whole content of a regular file of at most max_bytes, opened as open_regular_file does.
+// Bytes, not text: the caller checks any encoding.
 Expected<std::string, FileReadError> read_regular_file(const std::filesystem::path& path,
                                                        std::uint64_t max_bytes,
                                                        Links links = Links::Follow);
+
+// The bound of the whole-file text reads below.
+inline constexpr std::uint64_t kMaxTextFileBytes = std::uint64_t{256} << 20;
+
+// The whole file as UTF-8 text, read as read_regular_file does, of at most kMaxTextFileBytes;
+// the error is FileReadError's code. A permission refusal is retried, 5 reads 15 ms apart. Text
+// that is not valid UTF-8 is the error std::errc::illegal_byte_sequence.
+Expected<std::string, std::error_code> read_text_with_retry(const std::filesystem::path& path);
+
+// One read of the whole file as UTF-8 text, without retries.
+Expected<std::string, std::error_code> read_text_once(const std::filesystem::path& path);
+
+// Copies a regular file, opened as open_regular_file does, to `to`, a new file (it must not
+// exist) with the source's permission bits. A failure removes `to` again, unless it was there.
+IoResult copy_regular_file(const std::filesystem::path& from, const std::filesystem::path& to);
 
 }  // namespace lf

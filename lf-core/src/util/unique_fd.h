@@ -9,12 +9,21 @@
 
 namespace lf {
 
-// Owns a file descriptor and closes it when it goes out of scope, unless released.
+// Owns a file descriptor and closes it when it goes out of scope, unless released; a move hands
+// it over.
 class UniqueFd {
  public:
   explicit UniqueFd(int fd) : fd_(fd) {}
   UniqueFd(const UniqueFd&) = delete;
   UniqueFd& operator=(const UniqueFd&) = delete;
+  UniqueFd(UniqueFd&& other) noexcept : fd_(other.release()) {}
+  UniqueFd& operator=(UniqueFd&& other) noexcept {
+    if (this != &other) {
+      if (fd_ >= 0) ::close(fd_);
+      fd_ = other.release();
+    }
+    return *this;
+  }
   ~UniqueFd() {
     if (fd_ >= 0) ::close(fd_);
   }
