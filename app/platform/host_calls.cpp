@@ -17,7 +17,9 @@ IpcReply null_reply() {
 
 DialogAnswer reply_with_answer(IpcCall& call) {
   return [reply = std::move(call.reply)](nlohmann::json answer) {
-    reply({.ok = true, .json_text = answer.dump()});
+    // A chosen path need not be UTF-8; its stray bytes become U+FFFD rather than a throw.
+    reply({.ok = true,
+           .json_text = answer.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)});
   };
 }
 

@@ -77,6 +77,7 @@ TEST(HostCalls, DialogsAnswerOnALaterTurnWithTheUsersChoice) {
        R"(["/a/1.mp4","/b/视频.mp4"])",
        Open},
       {"host:dialog_open", {{"directory", true}}, "/home/u/壁纸", R"("/home/u/壁纸")", Open},
+      {"host:dialog_open", json::object(), "/a/\xff.mp4", "\"/a/\xEF\xBF\xBD.mp4\"", Open},
       {"host:dialog_save",
        {{"defaultPath", "/tmp/a.json"}},
        "/tmp/b.json",
