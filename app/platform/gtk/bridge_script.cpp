@@ -1,6 +1,6 @@
 #include "platform/gtk/bridge_script.h"
 
-#include "page_scripts.h"
+#include "platform/gtk/page_script_texts.h"
 #include "platform/origin_policy.h"
 
 namespace lf::platform::gtk {
@@ -16,7 +16,7 @@ void replace_all(std::string& text, std::string_view marker, std::string_view va
 }  // namespace
 
 std::string bridge_script(std::string_view launch_secret) {
-  std::string script(page_scripts::kBridgeScript);
+  std::string script(bridge_script_text());
   replace_all(script, "@ORIGIN@", kAppOrigin);
   replace_all(script, "@SECRET_HEADER@", kLaunchSecretHeader);
   replace_all(script, "@SECRET@", launch_secret);
@@ -24,11 +24,11 @@ std::string bridge_script(std::string_view launch_secret) {
 }
 
 std::string dialog_script() {
-  return std::string(page_scripts::kDialogScript);
+  return std::string(dialog_script_text());
 }
 
 std::string link_script() {
-  return std::string(page_scripts::kLinkScript);
+  return std::string(link_script_text());
 }
 
 std::string event_script(std::string_view event_json, std::string_view payload_json) {
