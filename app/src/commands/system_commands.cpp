@@ -4,7 +4,6 @@
 
 #include "commands/command_reply.h"
 #include "system/proc_stats.h"
-#include "util/file_io.h"
 #include "util/process_runner.h"
 
 namespace lf {
@@ -15,17 +14,8 @@ using namespace std::chrono_literals;
 
 constexpr auto kFfmpegTimeout = 5s;
 
-// /proc/stat grows with the processor count; this leaves room for thousands.
-constexpr std::uint64_t kMaxProcFileBytes = 4 * 1024 * 1024;
-
 constexpr std::string_view kHardware = "硬件";
 constexpr std::string_view kSoftwareOnly = "仅软件";
-
-// The whole text of a kernel file; empty when it cannot be read.
-std::string read_proc_file(const char* path) {
-  auto text = read_regular_file(path, kMaxProcFileBytes);
-  return text ? std::move(text).value() : std::string();
-}
 
 std::uint32_t read_memory_percent() {
   const std::optional<MemoryInfo> memory = parse_meminfo(read_proc_file("/proc/meminfo"));

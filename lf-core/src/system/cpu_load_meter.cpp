@@ -2,16 +2,10 @@
 
 #include <utility>
 
-#include "util/file_io.h"
-
 namespace lf {
 
 std::optional<CpuTimes> read_proc_cpu_times() {
-  // /proc/stat grows with the processor count; this leaves room for thousands.
-  constexpr std::uint64_t kMaxBytes = 4 * 1024 * 1024;
-  const auto text = read_regular_file("/proc/stat", kMaxBytes);
-  if (!text) return std::nullopt;
-  return parse_cpu_times(*text);
+  return parse_cpu_times(read_proc_file("/proc/stat"));
 }
 
 CpuLoadMeter::CpuLoadMeter() : CpuLoadMeter(read_proc_cpu_times) {}

@@ -3,6 +3,9 @@
 #include <array>
 #include <charconv>
 #include <cstddef>
+#include <utility>
+
+#include "util/file_io.h"
 
 namespace lf {
 
@@ -83,6 +86,13 @@ std::optional<CpuTimes> parse_cpu_line(std::string_view fields) {
 }
 
 }  // namespace
+
+std::string read_proc_file(const char* path) {
+  // Room for thousands of processors.
+  constexpr std::uint64_t kMaxBytes = 4 * 1024 * 1024;
+  auto text = read_regular_file(path, kMaxBytes);
+  return text ? std::move(text).value() : std::string();
+}
 
 std::optional<CpuTimes> parse_cpu_times(std::string_view proc_stat) {
   while (!proc_stat.empty()) {

@@ -46,6 +46,10 @@ std::uint32_t memory_used_percent(const MemoryInfo& memory);
 // when there is none.
 std::string parse_cpu_model_name(std::string_view cpuinfo);
 
+// The whole text of a kernel statistics file such as "/proc/meminfo", bounded (the files grow
+// with the processor count); empty when it cannot be read.
+std::string read_proc_file(const char* path);
+
 // part / whole as a whole percent, rounded half away from zero and clamped to 0..100; 0 for no
 // whole.
 std::uint32_t rounded_percent(std::uint64_t part, std::uint64_t whole);
