@@ -54,6 +54,8 @@ describe("qrMatrix", () => {
     { name: "18 bytes", text: ascii(18), version: 2 },
     { name: "a share address", text: "http://192.168.1.23:38417/s/5f0c9a2b", version: 3 },
     { name: "UTF-8 Chinese text", text: "局域网推送壁纸到手机", version: 2 },
+    { name: "characters outside the basic plane", text: "壁纸 🌌 ✨ 🌙", version: 2 },
+    { name: "60 bytes", text: ascii(60), version: 4 },
     { name: "100 bytes", text: ascii(100), version: 5 },
     { name: "134 bytes, the most version 6 holds", text: shareUrl(134), version: 6 },
   ];

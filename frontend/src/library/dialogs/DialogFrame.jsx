@@ -29,7 +29,7 @@ export default function DialogFrame({
   };
 
   const onKeyDown = (event) => {
-    if (event.key !== "Escape") return;
+    if (event.key !== "Escape" || event.nativeEvent.isComposing) return;
     event.stopPropagation();
     onClose?.();
   };
