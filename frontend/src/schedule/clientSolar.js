@@ -5,6 +5,7 @@ import { asDate, localMidnight } from "./localTime.js";
 const DAY_MS = 86_400_000;
 const LAST_MINUTE = 1439;
 const TWILIGHT_MINUTES = 45;
+const DUSK_LEAD_MINUTES = 30;
 const DEGREES = Math.PI / 180;
 
 export const DAY_PHASES = Object.freeze({ dawn: "黎明", day: "白天", dusk: "黄昏", night: "夜晚" });
@@ -43,8 +44,8 @@ function clampMinute(value) {
 
 function phaseAt(now, { dawnMins, sunriseMins, sunsetMins, duskMins }) {
   if (dawnMins <= now && now < sunriseMins + TWILIGHT_MINUTES) return DAY_PHASES.dawn;
-  if (sunriseMins + TWILIGHT_MINUTES <= now && now < sunsetMins - 30) return DAY_PHASES.day;
-  if (sunsetMins - 30 <= now && now < duskMins) return DAY_PHASES.dusk;
+  if (sunriseMins + TWILIGHT_MINUTES <= now && now < sunsetMins - DUSK_LEAD_MINUTES) return DAY_PHASES.day;
+  if (sunsetMins - DUSK_LEAD_MINUTES <= now && now < duskMins) return DAY_PHASES.dusk;
   return DAY_PHASES.night;
 }
 
