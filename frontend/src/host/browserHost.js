@@ -13,7 +13,7 @@ import {
   withCreativeWallpaper,
   withWebUrl,
 } from "./browserLibrary.js";
-import { configuredSchedule } from "./browserSchedule.js";
+import { clientSchedule } from "./browserSchedule.js";
 import { checkForUpdateInBrowser, SITE_ORIGIN } from "./browserUpdate.js";
 import { browserTerms } from "./browserTerms.js";
 import { APP_VERSION } from "../model/defaultConfig.js";
@@ -25,7 +25,7 @@ function defaultEnvironment() {
     nowMs: () => Date.now(),
     random: () => Math.random(),
     fetchImpl: (...args) => globalThis.fetch(...args),
-    schedule: configuredSchedule,
+    schedule: clientSchedule,
     screen: () => ({
       width: window.screen?.width ?? 0,
       height: window.screen?.height ?? 0,

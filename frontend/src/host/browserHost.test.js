@@ -450,6 +450,72 @@ describe("in-page pause and rotation", () => {
   });
 });
 
+describe("the page's own schedule in the browser", () => {
+  // The test clock reads Friday 1 January 2027, 20:00 in UTC+8: step 1 998 672 of 900 seconds.
+  const playlistConfig = () => ({
+    wallpapers: [item("p1"), item("p2"), item("p3")],
+    playlists: [{ id: "pl-1", name: "精选", wallpaperIds: ["p1", "p2", "p3"], intervalSecs: 900, shuffle: false }],
+    schedule: { playlistEnabled: true, activePlaylistId: "pl-1" },
+  });
+
+  it("reports the playing playlist item, moved on by the rotation counter", async () => {
+    store(playlistConfig());
+    const { api } = browserApi();
+    const status = await api.engineStatus();
+    expect(status.activeRule).toBe("播放列表：精选");
+    expect(status.monitors.map((monitor) => monitor.wallpaperId)).toEqual(["p1"]);
+    await api.nextWallpaper();
+    await api.nextWallpaper();
+    expect((await api.engineStatus()).monitors[0].wallpaperId).toBe("p3");
+  });
+
+  it("reports a rule of the day over the playlist", async () => {
+    const rule = {
+      id: "r-1",
+      name: "元旦",
+      enabled: true,
+      trigger: { triggerType: "exactDate", year: 2027, month: 1, day: 1 },
+      allDay: true,
+      startHhmm: "00:00",
+      endHhmm: "23:59",
+      wallpaperId: "p2",
+      monitorId: "*",
+    };
+    store({ ...playlistConfig(), schedule: { ...playlistConfig().schedule, rules: [rule] } });
+    const status = await browserApi().api.engineStatus();
+    expect(status).toMatchObject({ activeRule: "元旦", paused: false });
+    expect(status.monitors[0]).toMatchObject({ wallpaperId: "p2", state: "就绪" });
+  });
+
+  it("forecasts the stored config from today, without the rotation counter", async () => {
+    store(playlistConfig());
+    const { api } = browserApi();
+    await api.nextWallpaper();
+    const days = await api.upcomingSchedulePreview(3);
+    expect(days.map(({ year, month, day, weekday }) => [year, month, day, weekday])).toEqual([
+      [2027, 1, 1, 5],
+      [2027, 1, 2, 6],
+      [2027, 1, 3, 7],
+    ]);
+    expect(days[0]).toMatchObject({
+      wallpaperId: "p1",
+      activeRuleLabel: "播放列表：精选",
+      matchedRuleSource: "playlist",
+    });
+    expect(await api.upcomingSchedulePreview()).toHaveLength(7);
+  });
+
+  it("computes today's solar times in the page", async () => {
+    expect(await browserApi().api.solarTimesToday(39.9042, 116.4074)).toEqual({
+      dawnMins: 411,
+      sunriseMins: 456,
+      sunsetMins: 1019,
+      duskMins: 1064,
+      currentPhase: "夜晚",
+    });
+  });
+});
+
 describe("browser downloads, links and web requests", () => {
   it("downloads the backup of settings, playlists and schedule as indented JSON", async () => {
     const download = vi.fn();

@@ -1,13 +1,11 @@
-// What the in-browser preview takes as the schedule's outcome. Without an evaluator of its own
-// the configured assignments stand and nothing is forecast.
+// The schedule as the in-browser preview sees it: the page's own evaluator stands in for the
+// engine's status, forecast and solar times.
 
-export const configuredSchedule = {
-  evaluate: (config) => ({
-    assignments: config.assignments ?? [],
-    activeRuleLabel: null,
-    matchedRuleId: null,
-    matchedRuleSource: "default",
-  }),
-  forecast: () => [],
-  solarTimes: () => ({ dawnMins: 315, sunriseMins: 360, sunsetMins: 1080, duskMins: 1125, currentPhase: "白天" }),
-};
+import { evaluateClientSchedule, weekForecast } from "../schedule/clientSchedule.js";
+import { clientSolarTimes } from "../schedule/clientSolar.js";
+
+export const clientSchedule = Object.freeze({
+  evaluate: (config, nowMs, rotation) => evaluateClientSchedule(config, nowMs, rotation),
+  forecast: (config, days, nowMs) => weekForecast(config, days, nowMs),
+  solarTimes: (latitude, longitude, nowMs) => clientSolarTimes(latitude, longitude, nowMs),
+});
