@@ -2,6 +2,7 @@ import { act, createElement, createRef } from "react";
 import { createRoot } from "react-dom/client";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import WallpaperStage from "./WallpaperStage.jsx";
+import { callsNamed, createRecordingContext } from "./scene/recordingContext.js";
 
 globalThis.IS_REACT_ACT_ENVIRONMENT = true;
 
@@ -162,5 +163,19 @@ describe("wallpaper stage canvas", () => {
     expect(second.className).toContain("lf-trans-fade");
     expect(first.__lfRenderNow).toBeUndefined();
     expect(typeof second.__lfRenderNow).toBe("function");
+  });
+
+  it("paints a scene with the statistics it is given and keeps its picture still while paused", () => {
+    const painted = createRecordingContext();
+    getContext.mockImplementation((type) => (type === "2d" ? painted : null));
+    const scene = {
+      particles: { kind: "snow", count: 4 },
+      widgets: { showSystemStats: true, opacity: 1 },
+    };
+    showStage({ item: item("scene", { scene }), paused: true, sysStats: { cpuPercent: 12, memPercent: 34 } });
+    expect(callsNamed(painted.log, "fillText").map((entry) => entry[1])).toEqual(["CPU 12% · 内存 34%"]);
+    const still = callsNamed(painted.log, "arc").slice(-4);
+    container.querySelector("canvas").__lfRenderNow();
+    expect(callsNamed(painted.log, "arc").slice(-4)).toEqual(still);
   });
 });

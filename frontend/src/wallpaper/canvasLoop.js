@@ -16,8 +16,8 @@ function browserEnvironment() {
   };
 }
 
-// drawFrame({ width, height, time, step }) runs for every drawn frame; `time` is the
-// animation time in seconds since set-up. Everything runs on the page's script thread.
+// drawFrame({ width, height, time, step, pixelRatio }) runs for every drawn frame; `time` is the
+// animation time in seconds since set-up, `pixelRatio` the device pixel ratio used (at most 2). Everything runs on the page's script thread.
 export function createCanvasLoop({ canvas, stepCapS, drawFrame, settings, environment }) {
   const env = environment ?? browserEnvironment();
   let current = { paused: false, fpsCap: 60, rate: 1, ...settings };
@@ -33,11 +33,12 @@ export function createCanvasLoop({ canvas, stepCapS, drawFrame, settings, enviro
   const mayRun = () => !disposed && !current.paused && env.document?.visibilityState !== "hidden";
 
   function draw(step) {
-    const size = canvasPixelSize(displayed.width, displayed.height, env.devicePixelRatio());
+    const ratio = env.devicePixelRatio();
+    const size = canvasPixelSize(displayed.width, displayed.height, ratio);
     if (canvas.width !== size.width) canvas.width = size.width;
     if (canvas.height !== size.height) canvas.height = size.height;
     time += step;
-    drawFrame({ width: size.width, height: size.height, time, step });
+    drawFrame({ width: size.width, height: size.height, time, step, pixelRatio: Math.min(2, ratio || 1) });
   }
 
   function onFrame(frameTime) {

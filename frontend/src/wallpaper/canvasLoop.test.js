@@ -61,8 +61,9 @@ function canvasOf(width, height) {
 let loop;
 afterEach(() => loop?.dispose());
 
-function startLoop({ settings, canvas = canvasOf(320, 180), stepCapS = 0.1 } = {}) {
+function startLoop({ settings, canvas = canvasOf(320, 180), stepCapS = 0.1, devicePixelRatio = 1 } = {}) {
   const env = fakeEnvironment();
+  env.devicePixelRatio = () => devicePixelRatio;
   const frames = [];
   loop = createCanvasLoop({ canvas, stepCapS, settings, environment: env, drawFrame: (frame) => frames.push(frame) });
   return { env, frames, canvas };
@@ -71,7 +72,7 @@ function startLoop({ settings, canvas = canvasOf(320, 180), stepCapS = 0.1 } = {
 describe("canvas frame loop", () => {
   it("draws one still frame at set-up and none more while paused", () => {
     const { env, frames } = startLoop({ settings: { paused: true } });
-    expect(frames).toEqual([{ width: 320, height: 180, time: 0, step: 0 }]);
+    expect(frames).toEqual([{ width: 320, height: 180, time: 0, step: 0, pixelRatio: 1 }]);
     expect(env.pendingFrames()).toBe(0);
   });
 
@@ -117,8 +118,18 @@ describe("canvas frame loop", () => {
     env.resize(0, 200);
     expect(frames).toHaveLength(1);
     env.resize(800, 450);
-    expect(frames.at(-1)).toEqual({ width: 800, height: 450, time: 0, step: 0 });
+    expect(frames.at(-1)).toEqual({ width: 800, height: 450, time: 0, step: 0, pixelRatio: 1 });
     expect([canvas.width, canvas.height]).toEqual([800, 450]);
+  });
+
+  it.each([
+    { devicePixelRatio: 1.5, pixelRatio: 1.5, size: [480, 270] },
+    { devicePixelRatio: 3, pixelRatio: 2, size: [640, 360] },
+    { devicePixelRatio: undefined, pixelRatio: 1, size: [320, 180] },
+  ])("a device pixel ratio of $devicePixelRatio draws at $pixelRatio", ({ devicePixelRatio, pixelRatio, size }) => {
+    const { frames, canvas } = startLoop({ devicePixelRatio });
+    expect(frames[0].pixelRatio).toBe(pixelRatio);
+    expect([canvas.width, canvas.height]).toEqual(size);
   });
 
   it("offers a render-now hook while set up and removes everything on tear-down", () => {

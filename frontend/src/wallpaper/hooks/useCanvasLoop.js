@@ -1,11 +1,14 @@
 import { useEffect, useRef } from "react";
 import { createCanvasLoop } from "../canvasLoop.js";
 import { easePointer, SCENE_STEP_CAP_S, SHADER_STEP_CAP_S } from "../frameTiming.js";
+import { createScenePainter } from "../scene/scenePainter.js";
+import { sceneConfigOf } from "../scene/sceneSettings.js";
 import { createShaderRenderer } from "../shaderRenderer.js";
 import { shaderConfigOf } from "../shaderSettings.js";
 
 function rendererFor(canvas, item, reportError) {
   if (item.kind === "shader") return createShaderRenderer(canvas, shaderConfigOf(item), reportError);
+  if (item.kind === "scene") return createScenePainter(canvas, sceneConfigOf(item));
   return null;
 }
 
@@ -39,6 +42,7 @@ export default function useCanvasLoop(canvasRef, pointerRef, options) {
         levels: now.audioReactive ? now.levels : null,
         stats: now.stats,
         playing: now.playing,
+        paused: now.paused,
       });
     };
     const loop = createCanvasLoop({
