@@ -2,6 +2,7 @@
 // or the procedural backdrop, then the particles, then the widget overlay.
 
 import { mediaUrl } from "../../host/hostApi.js";
+import { countdownText as scheduleCountdown } from "../../schedule/countdown.js";
 import { paintParticles, moveParticles, spawnParticles } from "./particles.js";
 import { paintPhoto, paintPhotoMotion, photoBox } from "./photoMotion.js";
 import { drawSceneBackdrop } from "./sceneBackdrop.js";
@@ -18,8 +19,6 @@ function loadPhoto(url) {
   image.src = url;
   return image;
 }
-
-const noCountdown = () => null;
 
 function isLoaded(image) {
   return Boolean(image && image.complete && image.naturalWidth > 0);
@@ -44,7 +43,7 @@ function pulseOf(scene, levels) {
 // pixelRatio, paused, pointer (null without parallax), levels (null without audio), stats, playing }.
 export function createScenePainter(canvas, scene, deps = {}) {
   const {
-    countdownText = noCountdown,
+    countdownText = scheduleCountdown,
     random = Math.random,
     now = () => new Date(),
     drawBackdrop = drawSceneBackdrop,

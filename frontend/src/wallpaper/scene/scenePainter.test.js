@@ -113,6 +113,20 @@ describe("scene painter", () => {
     expect(callsNamed(ctx.log, "fillText").map((entry) => entry[1])).toEqual(["距离 新年 还有 2 天"]);
   });
 
+  it("counts down with the schedule's countdown by default", () => {
+    const cases = [
+      ["2027-01-05", "距离 新年 还有 2 天"],
+      ["2027-01-03", "今天是 · 新年"],
+      ["2027-01-01", "新年 · 已 2 天"],
+    ];
+    for (const [countdownDate, expected] of cases) {
+      const widgets = { showCountdown: true, countdownTitle: "新年", countdownDate };
+      const { ctx, painter } = painterFor(baseScene({ widgets, particles: { kind: "none" } }));
+      painter.draw(frame());
+      expect(callsNamed(ctx.log, "fillText").map((entry) => entry[1])).toEqual([expected]);
+    }
+  });
+
   it("draws nothing without a 2-D context", () => {
     const painter = createScenePainter({ getContext: () => null }, baseScene());
     expect(() => painter.draw(frame())).not.toThrow();
