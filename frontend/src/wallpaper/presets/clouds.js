@@ -63,11 +63,13 @@ float sunShafts(vec3 rd, vec3 sun) {
   return rays * exp(-length(d) * 3.5);
 }
 
-float cumulusDensity(vec3 pos, float t) {
+// With \`fine\` false the small puffs and the wisps are left out (for the shadow samples).
+float cumulusDensity(vec3 pos, float t, bool fine) {
   vec2 q = pos.xz + vec2(t * 0.18, t * 0.05);
   float coverage = fbm(q * 0.28);
-  float puffs = 0.62 * worleyBillow(q * 0.95) + 0.38 * worleyBillow(q * 2.3 + 7.1);
-  float wisps = fbm4(q * 3.1 + pos.y * 2.0);
+  float large = worleyBillow(q * 0.95);
+  float puffs = fine ? 0.62 * large + 0.38 * worleyBillow(q * 2.3 + 7.1) : 0.62 * large + 0.19;
+  float wisps = fine ? fbm4(q * 3.1 + pos.y * 2.0) : 0.5;
   float height = (pos.y - CLOUD_BOTTOM) / (CLOUD_TOP - CLOUD_BOTTOM);
   float top = 0.55 + 0.45 * puffs;
   float profile = smoothstep(0.0, 0.18, height) * smoothstep(top, top - 0.32, height);
@@ -88,10 +90,10 @@ vec4 cloudSea(vec3 rd, vec3 sun, float t, float jitter, vec3 sunLight, vec3 sky,
   const vec3 weights = vec3(1.05, 1.35, 1.45);
   for (int i = 0; i < CLOUD_STEPS; i++) {
     vec3 pos = rd * dist;
-    float density = cumulusDensity(pos, t);
+    float density = cumulusDensity(pos, t, true);
     if (density > 0.008) {
       float depth = 0.0;
-      for (int s = 0; s < 3; s++) depth += cumulusDensity(pos + sun * offsets[s], t) * weights[s];
+      for (int s = 0; s < 3; s++) depth += cumulusDensity(pos + sun * offsets[s], t, false) * weights[s];
       depth *= 0.8;
       vec3 direct = sunLight * 1.5 * exp(-2.45 * depth);
       vec3 scattered = sunLight * 0.38 * exp(-0.72 * depth);
