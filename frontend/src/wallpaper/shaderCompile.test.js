@@ -6,6 +6,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { afterAll, describe, expect, it } from "vitest";
 import { fullScreenVertexShader } from "./shaderHeader.js";
+import { sceneBackdropFragment } from "./scene/backdropShader.js";
 import { fragmentShaderFor, presetIds } from "./shaderPresets.js";
 
 const VALIDATOR = process.env.LF_GLSLANG || "glslangValidator";
@@ -14,6 +15,7 @@ const VALIDATOR = process.env.LF_GLSLANG || "glslangValidator";
 const SOURCES = [
   ["full-screen vertex", "vert", fullScreenVertexShader],
   ...presetIds().map((id) => [`preset ${id}`, "frag", fragmentShaderFor(id)]),
+  ["scene backdrop", "frag", sceneBackdropFragment],
 ];
 
 function validatorMissing() {
