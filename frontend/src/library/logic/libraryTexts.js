@@ -1,44 +1,44 @@
-// Texts of the Library view outside the locale tables: labels and toasts. Where only a Chinese
-// text exists it is shown in both languages.
+// Texts of the Library view outside the locale tables: labels and toasts. Toasts that exist
+// only in Chinese are shown in both languages; labels have an English text of their own.
 
 const quoted = (text) => `"${text}"`;
 
 export const SORT_KEYS = Object.freeze(["newest", "recent", "resolution", "favorite", "title"]);
 
 const SORT_LABELS = {
-  newest: "默认排序",
-  recent: "最近使用",
-  resolution: "分辨率优先",
-  favorite: "收藏优先",
-  title: "按名称排序",
+  newest: ["默认排序", "Default Order"],
+  recent: ["最近使用", "Recently Used"],
+  resolution: ["分辨率优先", "Resolution"],
+  favorite: ["收藏优先", "Favorites First"],
+  title: ["按名称排序", "By Title"],
 };
 
 export function libraryLabels(english) {
   const pick = (zh, en) => (english ? en : zh);
   return {
-    sortLabel: "排序方式",
-    sortOptions: SORT_KEYS.map((key) => ({ key, label: SORT_LABELS[key] })),
-    batchOn: "批量管理",
-    batchOff: "退出批量",
+    sortLabel: pick("排序方式", "Sort"),
+    sortOptions: SORT_KEYS.map((key) => ({ key, label: pick(...SORT_LABELS[key]) })),
+    batchOn: pick("批量管理", "Batch Edit"),
+    batchOff: pick("退出批量", "Exit Batch"),
     folderAll: pick("全部", "All"),
     folderUnsorted: pick("未归类", "Unsorted"),
     folderDelete: pick("删除文件夹", "Delete folder"),
     folderNamePlaceholder: pick("新建文件夹名...", "New folder..."),
     folderCreate: pick("新建分组", "Folder"),
-    selected: (n) => `已选 ${n} 项`,
-    selectAll: "全选当前",
-    selectNone: "取消全选",
-    batchFavourite: "批量收藏",
+    selected: (n) => pick(`已选 ${n} 项`, `${n} selected`),
+    selectAll: pick("全选当前", "Select Shown"),
+    selectNone: pick("取消全选", "Clear Selection"),
+    batchFavourite: pick("批量收藏", "Favorite"),
     batchFolder: pick("归类到文件夹...", "Move to folder..."),
-    batchPlaylist: "加入播放列表...",
-    batchTagPlaceholder: "添加标签...",
-    batchTag: "打标签",
-    batchRemove: "批量移除",
-    inUse: "使用中",
-    favourite: "收藏",
-    variants: (labels) => `含 ${labels.join("/")} 优化版`,
+    batchPlaylist: pick("加入播放列表...", "Add to playlist..."),
+    batchTagPlaceholder: pick("添加标签...", "Add tag..."),
+    batchTag: pick("打标签", "Tag"),
+    batchRemove: pick("批量移除", "Remove"),
+    inUse: pick("使用中", "In Use"),
+    favourite: pick("收藏", "Favorite"),
+    variants: (labels) => pick(`含 ${labels.join("/")} 优化版`, `${labels.join("/")} smooth copy`),
     share: pick("局域网扫码推送到手机", "Send to Phone via LAN QR"),
-    adjust: "画面调色、构图与倍速",
+    adjust: pick("画面调色、构图与倍速", "Color, framing and speed"),
     webAddress: pick("网页链接", "Web URL"),
     catalogLoading: pick("正在加载云端精选壁纸库…", "Loading curated online wallpapers..."),
   };

@@ -32,12 +32,19 @@ describe("library toasts", () => {
 
 describe("library labels", () => {
   it("lists the five sorts in menu order", () => {
-    expect(libraryLabels(true).sortOptions.map(({ key, label }) => `${key}:${label}`)).toEqual([
+    expect(libraryLabels(false).sortOptions.map(({ key, label }) => `${key}:${label}`)).toEqual([
       "newest:默认排序",
       "recent:最近使用",
       "resolution:分辨率优先",
       "favorite:收藏优先",
       "title:按名称排序",
+    ]);
+    expect(libraryLabels(true).sortOptions.map(({ key }) => key)).toEqual([
+      "newest",
+      "recent",
+      "resolution",
+      "favorite",
+      "title",
     ]);
   });
 
