@@ -1,6 +1,6 @@
 import { useEffect, useRef, useState } from "react";
 
-export const PAGE_SIZE = 96;
+export const PAGE_SIZE = 60;
 
 const canObserve = () => typeof IntersectionObserver !== "undefined";
 
