@@ -32,7 +32,7 @@ const OWN_ITEMS = [
   {
     id: "photo-peak",
     title: "雪山晨光",
-    path: "/media/peak.png",
+    path: svgThumbnail("#e0f2fe", "#64748b"),
     kind: "image",
     width: 1920,
     height: 1080,
@@ -159,4 +159,33 @@ describe("library view in the browser", () => {
       await view.close();
     }
   });
+
+  for (const theme of ["dark", "light"]) {
+    it(`opens the preview and the web-address dialog over the view with the ${theme} theme`, async () => {
+      const view = await openPage(session, { storage: storage("zh", theme), viewport: { width: 1366, height: 860 } });
+      const { page } = view;
+      try {
+        await page.click(".library-card[data-id='photo-peak'] .library-card__media");
+        await page.waitForSelector(".lib-preview img");
+        await page.waitForFunction(() => document.querySelector(".lib-preview img")?.complete);
+        // The stage fades the picture in.
+        await page.waitForTimeout(1200);
+        writeFileSync(join(ARTIFACTS, `library-preview-${theme}.png`), await page.screenshot());
+        await page.click(".lib-preview [data-action='close']");
+        await page.waitForSelector(".lib-preview", { state: "detached" });
+
+        await page.click(".shell-header [data-action='web-address']");
+        await page.waitForSelector(".lib-dialog--web");
+        writeFileSync(join(ARTIFACTS, `library-web-dialog-${theme}.png`), await page.screenshot());
+        await page.fill(".lib-dialog--web [data-field='url']", "https://clock.example/face");
+        await page.press(".lib-dialog--web [data-field='title']", "Enter");
+        await page.waitForSelector(".lib-dialog--web", { state: "detached" });
+        assert.equal(await page.textContent(".library-card:first-child .library-card__title"), "clock.example");
+        assert.deepEqual(await view.violations(), []);
+        assert.deepEqual(view.problems, []);
+      } finally {
+        await view.close();
+      }
+    });
+  }
 });

@@ -83,6 +83,7 @@ beforeEach(() => {
 afterEach(() => {
   act(() => root.unmount());
   container.remove();
+  delete window.__LF_HOST__;
 });
 
 describe("library cards", () => {
@@ -224,5 +225,71 @@ describe("catalogue tab", () => {
     await click("[data-tab='catalog']");
     expect(q(".shell-toast.is-error").textContent).toBe("未知命令: fetch_online_catalog");
     expect(q("[data-action='refresh-catalog']").disabled).toBe(false);
+  });
+});
+
+describe("library dialogs", () => {
+  it("opens the preview from a card's picture and applies from it, closing it first", async () => {
+    const api = fakeApi();
+    await mount(api);
+    await click("[data-id='i1'] .library-card__media");
+    expect(q(".lib-preview")).not.toBeNull();
+    await click(".lib-preview [data-action='apply']");
+    expect(q(".lib-preview")).toBeNull();
+    expect(api.saveConfig.mock.calls[0][0].assignments).toEqual([{ monitorId: "*", wallpaperId: "i1", fit: "cover" }]);
+  });
+
+  it("asks for the monitor with a per-monitor layout and two monitors", async () => {
+    const api = fakeApi({
+      getConfig: vi.fn(async () => ({ ...stored(), layout: "perMonitor" })),
+      listMonitors: vi.fn(async () => [
+        { id: "M1", name: "左屏", w: 2560, h: 1440, primary: true },
+        { id: "M2", name: "右屏", w: 1920, h: 1080 },
+      ]),
+    });
+    await mount(api);
+    await click("[data-id='i1'] [data-action='apply']");
+    expect(api.saveConfig).not.toHaveBeenCalled();
+    const choices = all(".lib-dialog button").map((button) => button.textContent);
+    expect(choices).toContain("右屏（1920×1080）");
+    const right = all(".lib-dialog button").find((button) => button.textContent === "右屏（1920×1080）");
+    await act(async () => right.click());
+    expect(api.saveConfig.mock.calls[0][0].assignments).toEqual([
+      { monitorId: "*", wallpaperId: "v1", fit: "cover" },
+      { monitorId: "M2", wallpaperId: "i1", fit: "cover" },
+    ]);
+    expect(q(".lib-dialog")).toBeNull();
+  });
+
+  it("imports a web address from the header's dialog and closes it", async () => {
+    const importWebUrl = vi.fn(async () => ({
+      ...stored(),
+      wallpapers: [...items, { id: "web-1", title: "钟", kind: "web" }],
+    }));
+    await mount(fakeApi({ importWebUrl }));
+    await click(".shell-header [data-action='web-address']");
+    await type(".lib-dialog--web [data-field='url']", " https://clock.example ");
+    await type(".lib-dialog--web [data-field='title']", "钟");
+    const submit = all(".lib-dialog--web button").find((button) => button.textContent === "添加到壁纸库");
+    await act(async () => submit.click());
+    expect(importWebUrl).toHaveBeenCalledWith("https://clock.example", "钟");
+    expect(q(".lib-dialog--web")).toBeNull();
+    expect(q(".shell-toast").textContent).toBe("已导入网页链接壁纸");
+    expect(cardIds()).toContain("web-1");
+  });
+
+  it("shares an item on the desktop with the QR of its address and stops the push on close", async () => {
+    window.__LF_HOST__ = { invoke: vi.fn(), listen: vi.fn(async () => () => {}), convertFileSrc: (path) => path };
+    const session = { shareUrl: "http://192.168.1.5:7788/s/abc", fileName: "v1.mp4", fileSize: 2048, title: "海浪" };
+    const api = fakeApi({ startLanPush: vi.fn(async () => session), stopLanPush: vi.fn(async () => undefined) });
+    await mount(api);
+    await click("[data-id='v1'] [data-action='share']");
+    expect(api.startLanPush).toHaveBeenCalledWith("v1");
+    expect(q(".lib-dialog--share img").getAttribute("src")).toMatch(/^data:image\/svg\+xml/);
+    expect(q(".lib-dialog--share code").textContent).toBe(session.shareUrl);
+    const stop = all(".lib-dialog--share button").find((button) => button.textContent === "停止传输并关闭");
+    await act(async () => stop.click());
+    expect(q(".lib-dialog--share")).toBeNull();
+    expect(api.stopLanPush).toHaveBeenCalledTimes(1);
   });
 });

@@ -14,8 +14,10 @@ import { useSystemStats } from "../hooks/useSystemStats.js";
 import { useTheme } from "../hooks/useTheme.js";
 import { useToast } from "../hooks/useToast.js";
 import { bindLibraryActions } from "../library/libraryActions.js";
+import LibraryDialogs from "../library/LibraryDialogs.jsx";
 import LibraryView from "../library/LibraryView.jsx";
 import { initialLibraryState, libraryReducer } from "../library/logic/libraryState.js";
+import { qrSvgDataUrl } from "../qr/qrCode.js";
 import * as dock from "./dockActions.js";
 import DropOverlay from "./DropOverlay.jsx";
 import EngineDock from "./EngineDock.jsx";
@@ -47,9 +49,9 @@ export default function MainApp({ api = hostApi }) {
 
   const desktop = isDesktopHost();
   const polls = liveDataPolls(view, { previewOpen: Boolean(library.previewItem) });
-  useAudioLevels(api, polls.audio && desktop);
-  useSystemStats(api, polls.audio && desktop);
-  useNowPlaying(api, polls.media);
+  const spectrum = useAudioLevels(api, polls.audio && desktop);
+  const sysStats = useSystemStats(api, polls.audio && desktop);
+  const mediaInfo = useNowPlaying(api, polls.media);
 
   const loadAll = useCallback(async () => {
     const { config: stored, failures } = await store.loadHostFacts();
@@ -139,6 +141,7 @@ export default function MainApp({ api = hostApi }) {
         importPaths,
         setView,
         clipboard: typeof navigator === "undefined" ? undefined : navigator.clipboard,
+        qrDataUrl: qrSvgDataUrl,
         now: () => new Date(),
       }),
     [api, store, refreshEngineStatus, showToast, english, desktop, importPaths],
@@ -185,6 +188,15 @@ export default function MainApp({ api = hostApi }) {
             )}
           </ViewFrame>
         </main>
+        <LibraryDialogs
+          texts={t}
+          english={english}
+          state={library}
+          dispatch={dispatchLibrary}
+          actions={libraryActions}
+          busy={busy}
+          live={{ spectrum, sysStats, mediaInfo }}
+        />
         {dragging && <DropOverlay texts={t} />}
         <Toast toast={toast} />
       </div>
