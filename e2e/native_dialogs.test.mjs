@@ -49,7 +49,7 @@ function writeFiles(folder, names) {
 }
 
 test("an open dialog answered with a typed path gives the page that path", async () => {
-  const [picked] = writeFiles(path.join(sandbox.files, "one"), ["clip one.mp4", "clip one.mp4.old"]);
+  const [picked] = writeFiles(path.join(sandbox.files, "one"), ["片段 one.mp4", "片段 one.mp4.old"]);
   const dialog = await ask("open", {
     title: "Pick a clip",
     filters: [{ name: "Videos", extensions: ["mp4"] }],
@@ -59,10 +59,16 @@ test("an open dialog answered with a typed path gives the page that path", async
   assert.deepEqual(await answer(), { value: picked });
 });
 
-test("a multiple-choice open dialog gives every file of the chosen folder", async () => {
+test("a multiple-choice open dialog gives every file of the chosen folder that its filter shows", async () => {
   const folder = path.join(sandbox.files, "many");
-  const files = writeFiles(folder, ["a.png", "b.png", "c.png"]);
-  const dialog = await ask("open", { title: "Pick pictures", multiple: true, defaultPath: sandbox.files });
+  const files = writeFiles(folder, ["a.png", "b.PNG", "c.png"]);
+  writeFiles(folder, ["notes.txt"]);
+  const dialog = await ask("open", {
+    title: "Pick pictures",
+    multiple: true,
+    filters: [{ name: "Pictures", extensions: ["png"] }],
+    defaultPath: sandbox.files,
+  });
   await chooseAllIn(dialog, folder);
   const { value } = await answer();
   assert.deepEqual([...value].sort(), files);
