@@ -112,8 +112,7 @@ function typeLocation(dialog, text) {
   keys("Delete");
 }
 
-// Opens one file (or folder, for a folder dialog) by its absolute path and waits for the
-// chooser to close.
+// Opens one file by its absolute path and waits for the chooser to close.
 export async function chooseFile(dialog, absolutePath, { timeoutMs = 15000 } = {}) {
   typeLocation(dialog, absolutePath);
   await pressUntil(dialog, ["Return"], () => isClosed(dialog), {
