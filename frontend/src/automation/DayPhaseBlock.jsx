@@ -34,8 +34,10 @@ export default function DayPhaseBlock({ texts, t, config, solarTimes, actions })
         <Switch on={solar.enabled} label={s.enableSolar} action="solar-enabled" onChange={actions.setEnabled} />
       </div>
       <p className="auto-solar__summary" data-phase={solarTimes.currentPhase}>
-        {t.currentPhase}
-        <strong>{solarTimes.currentPhase}</strong>
+        <span>
+          {t.currentPhase}
+          <strong>{solarTimes.currentPhase}</strong>
+        </span>
         {times.map(([label, minutes]) => (
           <span key={label} className="auto-solar__time">
             {label}
