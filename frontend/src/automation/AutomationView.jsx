@@ -21,7 +21,7 @@ import { bannerModel } from "./viewModels.js";
 import "./automation.css";
 
 // The Automation page. Every change goes straight to saveConfigAndRefresh(config, message);
-// `now` gives epoch milliseconds.
+// `now` gives epoch milliseconds and must keep its identity across renders.
 export default function AutomationView({
   texts,
   english,

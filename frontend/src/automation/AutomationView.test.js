@@ -275,6 +275,30 @@ describe("AutomationView forecast and day editor", () => {
     expect(lastSaved()[0].schedule.rules.map((r) => r.trigger.days)).toEqual([[4], [1]]);
   });
 
+  it.each([
+    ["the backdrop", "[data-action='modal-backdrop']"],
+    ["the close button", "[data-action='day-close']"],
+    ["cancel", "[data-action='day-cancel']"],
+  ])("closes the day editor by %s without saving", async (_, selector) => {
+    const { onSave } = await render();
+    click($$("[data-action='edit-day']")[3]);
+    click($("[data-action='day-wallpaper'][data-wallpaper-id='b']"));
+    click($(selector));
+    expect($("[role='dialog']")).toBeNull();
+    expect(onSave).not.toHaveBeenCalled();
+  });
+
+  it("shows the target monitor in the day editor only with two monitors", async () => {
+    const { lastSaved } = await render({ monitors: TWO_MONITORS });
+    click($$("[data-action='edit-day']")[0]);
+    setValue($("[data-field='day-monitor']"), "DISPLAY-2");
+    click($("[data-action='day-save']"));
+    expect(lastSaved()[0].schedule.rules[0]).toMatchObject({
+      monitorId: "DISPLAY-2",
+      trigger: { triggerType: "weekdays", days: [4] },
+    });
+  });
+
   it("hands a day to the full rule editor without saving", async () => {
     const { onSave } = await render();
     click($$("[data-action='edit-day']")[2]);

@@ -63,7 +63,6 @@ const PAIRS = {
   ],
   playlistCount: ["（{n} 张壁纸）", " ({n} wallpapers)"],
   deletePlaylist: ["删除", "Delete"],
-  defaultPlaylistName: ["我的轮播 {n}", "我的轮播 {n}"],
   playlistCreated: ["已创建播放列表「{name}」", "Created playlist “{name}”"],
   interval60: ["每 1 分钟", "Every minute"],
   interval300: ["每 5 分钟", "Every 5 minutes"],
