@@ -59,6 +59,7 @@ export default [
       "src/components/**/*.js",
       "src/library/**/*.js",
       "src/schedule/**/*.js",
+      "src/automation/**/*.js",
     ],
     ignores: ["**/*.test.js", "**/use*.js", "src/wallpaper/hooks/**"],
     rules: reactFree,

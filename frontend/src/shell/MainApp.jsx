@@ -1,5 +1,6 @@
 import { useCallback, useEffect, useMemo, useReducer, useState } from "react";
 import { hostApi, isDesktopHost, listenEvent } from "../host/hostApi.js";
+import AutomationView from "../automation/AutomationView.jsx";
 import { hostDialogs } from "../host/hostDialogs.js";
 import { texts as textsOf } from "../locale/localeStore.js";
 import { nextQuickTheme, resolveTheme } from "../model/themeStore.js";
@@ -23,6 +24,7 @@ import DropOverlay from "./DropOverlay.jsx";
 import EngineDock from "./EngineDock.jsx";
 import { importSummary } from "./importSummary.js";
 import NavigationRail from "./NavigationRail.jsx";
+import { saveConfigAndRefresh } from "./saveConfig.js";
 import Toast from "./Toast.jsx";
 import { liveDataPolls, viewLabel } from "./views.js";
 import ViewFrame from "./ViewFrame.jsx";
@@ -30,6 +32,8 @@ import WorkspaceHeader, { themeName } from "./WorkspaceHeader.jsx";
 import "./shell.css";
 
 const selectAppInfo = (state) => state.appInfo;
+const selectConfig = (state) => state.config;
+const selectMonitors = (state) => state.monitors;
 
 export default function MainApp({ api = hostApi }) {
   const [locale, setLocale] = useLocale();
@@ -41,6 +45,8 @@ export default function MainApp({ api = hostApi }) {
   const [store] = useState(() => createAppStore(api));
   const { status, setStatus, refresh: refreshEngineStatus } = useEngineStatus(store);
   const appInfo = useStoreState(store, selectAppInfo);
+  const config = useStoreState(store, selectConfig);
+  const monitors = useStoreState(store, selectMonitors);
 
   const [view, setView] = useState("library");
   // false, or the key of the long command running.
@@ -124,6 +130,8 @@ export default function MainApp({ api = hostApi }) {
     toggleIcons: () => dock.toggleDesktopIcons(dockShell),
   };
 
+  const saveConfig = useCallback((next, message) => saveConfigAndRefresh(dockShell, next, message), [dockShell]);
+
   const libraryActions = useMemo(
     () =>
       bindLibraryActions({
@@ -184,6 +192,18 @@ export default function MainApp({ api = hostApi }) {
                 dispatch={dispatchLibrary}
                 actions={libraryActions}
                 busy={busy}
+              />
+            )}
+            {view === "schedule" && (
+              <AutomationView
+                texts={t}
+                english={english}
+                config={config}
+                monitors={monitors}
+                activeRule={status?.activeRule}
+                saveConfigAndRefresh={saveConfig}
+                onNextWallpaper={dockActions.next}
+                api={api}
               />
             )}
           </ViewFrame>
