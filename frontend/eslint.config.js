@@ -53,7 +53,13 @@ export default [
     rules: reactFree,
   },
   {
-    files: ["src/wallpaper/**/*.js", "src/shell/**/*.js", "src/components/**/*.js"],
+    files: [
+      "src/wallpaper/**/*.js",
+      "src/shell/**/*.js",
+      "src/components/**/*.js",
+      "src/library/**/*.js",
+      "src/schedule/**/*.js",
+    ],
     ignores: ["**/*.test.js", "**/use*.js", "src/wallpaper/hooks/**"],
     rules: reactFree,
   },

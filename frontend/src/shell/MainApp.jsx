@@ -1,5 +1,6 @@
-import { useCallback, useEffect, useMemo, useState } from "react";
+import { useCallback, useEffect, useMemo, useReducer, useState } from "react";
 import { hostApi, isDesktopHost, listenEvent } from "../host/hostApi.js";
+import { hostDialogs } from "../host/hostDialogs.js";
 import { texts as textsOf } from "../locale/localeStore.js";
 import { nextQuickTheme, resolveTheme } from "../model/themeStore.js";
 import { createAppStore } from "../store/appStore.js";
@@ -12,19 +13,22 @@ import { useNowPlaying } from "../hooks/useNowPlaying.js";
 import { useSystemStats } from "../hooks/useSystemStats.js";
 import { useTheme } from "../hooks/useTheme.js";
 import { useToast } from "../hooks/useToast.js";
+import { bindLibraryActions } from "../library/libraryActions.js";
+import LibraryDialogs from "../library/LibraryDialogs.jsx";
+import LibraryView from "../library/LibraryView.jsx";
+import { initialLibraryState, libraryReducer } from "../library/logic/libraryState.js";
+import { qrSvgDataUrl } from "../qr/qrCode.js";
 import * as dock from "./dockActions.js";
 import DropOverlay from "./DropOverlay.jsx";
 import EngineDock from "./EngineDock.jsx";
 import { importSummary } from "./importSummary.js";
 import NavigationRail from "./NavigationRail.jsx";
 import Toast from "./Toast.jsx";
-import { liveDataViews, viewLabel } from "./views.js";
+import { liveDataPolls, viewLabel } from "./views.js";
 import ViewFrame from "./ViewFrame.jsx";
 import WorkspaceHeader, { themeName } from "./WorkspaceHeader.jsx";
 import "./shell.css";
 
-const selectConfig = (state) => state.config;
-const selectMonitors = (state) => state.monitors;
 const selectAppInfo = (state) => state.appInfo;
 
 export default function MainApp({ api = hostApi }) {
@@ -36,17 +40,18 @@ export default function MainApp({ api = hostApi }) {
   // One store per mounted shell, on the api it was mounted with.
   const [store] = useState(() => createAppStore(api));
   const { status, setStatus, refresh: refreshEngineStatus } = useEngineStatus(store);
-  const config = useStoreState(store, selectConfig);
-  const monitors = useStoreState(store, selectMonitors);
   const appInfo = useStoreState(store, selectAppInfo);
 
   const [view, setView] = useState("library");
+  // false, or the key of the long command running.
   const [busy, setBusy] = useState(false);
+  const [library, dispatchLibrary] = useReducer(libraryReducer, initialLibraryState);
 
-  const audioActive = liveDataViews.audio.includes(view);
-  useAudioLevels(api, audioActive && isDesktopHost());
-  useSystemStats(api, audioActive && isDesktopHost());
-  useNowPlaying(api, liveDataViews.media.includes(view));
+  const desktop = isDesktopHost();
+  const polls = liveDataPolls(view, { previewOpen: Boolean(library.previewItem) });
+  const spectrum = useAudioLevels(api, polls.audio && desktop);
+  const sysStats = useSystemStats(api, polls.audio && desktop);
+  const mediaInfo = useNowPlaying(api, polls.media);
 
   const loadAll = useCallback(async () => {
     const { config: stored, failures } = await store.loadHostFacts();
@@ -67,7 +72,7 @@ export default function MainApp({ api = hostApi }) {
   const importPaths = useCallback(
     async (paths) => {
       if (!paths.length) return;
-      setBusy(true);
+      setBusy("import");
       try {
         const result = await api.importFiles(paths);
         store.setConfig(result.config);
@@ -82,7 +87,7 @@ export default function MainApp({ api = hostApi }) {
     },
     [api, store, showToast],
   );
-  const dragging = useFileDrop(listenEvent, isDesktopHost(), importPaths);
+  const dragging = useFileDrop(listenEvent, desktop, importPaths);
 
   const setUiThemeFromUser = useCallback(
     (theme, announce) => {
@@ -118,8 +123,35 @@ export default function MainApp({ api = hostApi }) {
     random: () => dock.randomWallpaper(dockShell),
     toggleIcons: () => dock.toggleDesktopIcons(dockShell),
   };
+
+  const libraryActions = useMemo(
+    () =>
+      bindLibraryActions({
+        api,
+        getState: store.getState,
+        setConfig: store.setConfig,
+        refreshStatus: refreshEngineStatus,
+        refreshStorageInfo: store.refreshStorageInfo,
+        showToast,
+        setBusy,
+        dispatch: dispatchLibrary,
+        english,
+        desktop,
+        dialogs: hostDialogs,
+        importPaths,
+        setView,
+        clipboard: typeof navigator === "undefined" ? undefined : navigator.clipboard,
+        qrDataUrl: qrSvgDataUrl,
+        now: () => new Date(),
+      }),
+    [api, store, refreshEngineStatus, showToast, english, desktop, importPaths],
+  );
+
   const headerActions = {
     random: dockActions.random,
+    importPackage: libraryActions.importPackage,
+    webAddress: () => dispatchLibrary({ type: "set", changes: { webDialogOpen: true } }),
+    importMedia: libraryActions.importMedia,
     refreshDisplays: loadAll,
     cycleTheme: () => setUiThemeFromUser(nextQuickTheme(resolvedTheme), true),
     toggleLocale: () => setLocale(english ? "zh" : "en"),
@@ -128,7 +160,7 @@ export default function MainApp({ api = hostApi }) {
   const title = viewLabel(view, t);
   return (
     <AppStoreContext.Provider value={store}>
-      <div className="shell" data-monitors={monitors.length} data-config-version={config.version}>
+      <div className="shell">
         <NavigationRail texts={t} view={view} onSelect={setView}>
           <EngineDock texts={t} english={english} status={status} platform={appInfo.platform} actions={dockActions} />
         </NavigationRail>
@@ -138,12 +170,33 @@ export default function MainApp({ api = hostApi }) {
             title={title}
             view={view}
             english={english}
+            desktop={desktop}
             resolvedTheme={resolvedTheme}
             busy={busy}
             actions={headerActions}
           />
-          <ViewFrame view={view} title={title} />
+          <ViewFrame view={view} title={title}>
+            {view === "library" && (
+              <LibraryView
+                texts={t}
+                english={english}
+                state={library}
+                dispatch={dispatchLibrary}
+                actions={libraryActions}
+                busy={busy}
+              />
+            )}
+          </ViewFrame>
         </main>
+        <LibraryDialogs
+          texts={t}
+          english={english}
+          state={library}
+          dispatch={dispatchLibrary}
+          actions={libraryActions}
+          busy={busy}
+          live={{ spectrum, sysStats, mediaInfo }}
+        />
         {dragging && <DropOverlay texts={t} />}
         <Toast toast={toast} />
       </div>

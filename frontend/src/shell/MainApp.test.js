@@ -139,6 +139,64 @@ describe("MainApp navigation and header", () => {
   });
 });
 
+describe("MainApp library header", () => {
+  const actions = () =>
+    [...container.querySelectorAll(".shell-header__actions [data-action]")].map((b) => b.dataset.action);
+
+  it("offers web address and import media in the browser, and the package import only on the desktop", async () => {
+    await mount(createElement(MainApp, { api: fakeApi() }));
+    expect(actions()).toEqual(["random", "web-address", "import-media", "theme", "locale"]);
+    expect(q("[data-action='import-media']").textContent).toBe("导入壁纸");
+    act(() => root.unmount());
+
+    window.__LF_HOST__ = { invoke: vi.fn(), listen: vi.fn(async () => () => {}), convertFileSrc: (p) => p };
+    await mount(createElement(MainApp, { api: fakeApi() }));
+    expect(actions()).toEqual(["random", "import-package", "web-address", "import-media", "theme", "locale"]);
+    expect(q("[data-action='import-package']").textContent).toBe("导入壁纸包");
+  });
+
+  it("disables the four while an import runs and spins the import button", async () => {
+    let finish;
+    const open = vi.fn(async () => ["/m/a.mp4"]);
+    window.__LF_HOST__ = {
+      invoke: vi.fn(),
+      listen: vi.fn(async () => () => {}),
+      convertFileSrc: (p) => p,
+      dialog: { open, save: vi.fn() },
+    };
+    const api = fakeApi({
+      importFiles: vi.fn(
+        () =>
+          new Promise((resolve) => {
+            finish = () => resolve({ config: storedConfig, added: [{ path: "/m/a.mp4" }], skipped: 0, errors: [] });
+          }),
+      ),
+    });
+    await mount(createElement(MainApp, { api }));
+    await click("[data-action='import-media']");
+    expect(open.mock.calls[0][0]).toMatchObject({ multiple: true });
+    expect(api.importFiles).toHaveBeenCalledWith(["/m/a.mp4"]);
+    const four = ["random", "import-package", "web-address", "import-media"];
+    expect(four.map((action) => q(`.shell-header [data-action='${action}']`).disabled)).toEqual([
+      true,
+      true,
+      true,
+      true,
+    ]);
+    expect(q("[data-action='import-media']").getAttribute("aria-busy")).toBe("true");
+    expect(q("[data-action='import-package']").getAttribute("aria-busy")).toBeNull();
+
+    await act(async () => finish());
+    expect(four.map((action) => q(`.shell-header [data-action='${action}']`).disabled)).toEqual([
+      false,
+      false,
+      false,
+      false,
+    ]);
+    expect(q(".shell-toast").textContent).toBe("已导入 1 个壁纸");
+  });
+});
+
 describe("MainApp file drops", () => {
   function fakeHost() {
     const handlers = {};

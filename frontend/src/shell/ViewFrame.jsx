@@ -1,8 +1,8 @@
-// The frame of a view; the views fill their bodies in later.
-export default function ViewFrame({ view, title }) {
+// The frame of a view; views without a body yet show an empty one.
+export default function ViewFrame({ view, title, children }) {
   return (
     <section className="shell-view" data-view={view} aria-label={title}>
-      <div className="shell-view__body" />
+      <div className="shell-view__body">{children}</div>
     </section>
   );
 }

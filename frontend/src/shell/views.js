@@ -13,5 +13,14 @@ export function viewLabel(key, t) {
   return (VIEWS.find((view) => view.key === key) ?? VIEWS[0]).label(t);
 }
 
-// Views that draw live audio levels, statistics or the now-playing record.
-export const liveDataViews = Object.freeze({ audio: ["studio", "focus"], media: ["studio"] });
+const AUDIO_VIEWS = ["studio", "focus"];
+const MEDIA_VIEWS = ["studio"];
+
+// Which live-data polls run: audio levels and statistics for the views that draw them, the
+// now-playing record for the studio; both while the preview is open.
+export function liveDataPolls(view, { previewOpen = false } = {}) {
+  return {
+    audio: previewOpen || AUDIO_VIEWS.includes(view),
+    media: previewOpen || MEDIA_VIEWS.includes(view),
+  };
+}
