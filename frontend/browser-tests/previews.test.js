@@ -4,7 +4,7 @@ import { join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { after, before, describe, it } from "node:test";
 import { build } from "vite";
-import { launchBrowser } from "./browser.js";
+import { launchBrowser, openPage, startSession } from "./browser.js";
 
 const FRONTEND = fileURLToPath(new URL("..", import.meta.url));
 const REPO_ROOT = join(FRONTEND, "..");
@@ -215,6 +215,46 @@ describe("procedural previews in the browser", () => {
       assert.deepEqual(view.errors, []);
     } finally {
       await view.close();
+    }
+  });
+
+  it("shows the ten built-ins' previews on the library cards of the built page", async () => {
+    const session = await startSession();
+    try {
+      const view = await openPage(session, { viewport: { width: 1600, height: 1400 } });
+      const { page } = view;
+      const builtinImages = () =>
+        page.evaluate(() =>
+          [...document.querySelectorAll(".library-card[data-id^='builtin-']")].map((card) => [
+            card.dataset.id,
+            card.querySelector("img")?.getAttribute("src") ?? null,
+          ]),
+        );
+      await page.waitForFunction(
+        () => {
+          const cards = [...document.querySelectorAll(".library-card[data-id^='builtin-']")];
+          return (
+            cards.length === 10 && cards.every((card) => card.querySelector("img")?.src.startsWith("data:image/jpeg"))
+          );
+        },
+        null,
+        { timeout: 30000 },
+      );
+      const images = await builtinImages();
+      assert.deepEqual(images.map(([id]) => id).sort(), BUILTINS.map((item) => item.id).sort());
+      assert.equal(new Set(images.map(([, src]) => src)).size, 10);
+      await page.waitForFunction(() =>
+        [...document.querySelectorAll(".library-card img")].every((image) => image.complete),
+      );
+      mkdirSync(ARTIFACTS, { recursive: true });
+      await page.screenshot({ path: join(ARTIFACTS, "preview-library-cards.png"), fullPage: true });
+      assert.deepEqual(
+        view.problems.filter((problem) => problem.startsWith("page error")),
+        [],
+      );
+      await view.close();
+    } finally {
+      await session.close();
     }
   });
 });
