@@ -2,11 +2,11 @@ import { Film, Globe, Image as ImageIcon, Layers, Sparkles } from "lucide-react"
 import { useProceduralPreview } from "../hooks/useProceduralPreview.js";
 import { mediaUrl } from "../host/hostBridge.js";
 import { itemGradient } from "../model/formatters.js";
-import { noPreviews } from "./previewSource.js";
+import { previewSource } from "./previewSource.js";
 
 const KIND_ICONS = { video: Film, image: ImageIcon, shader: Sparkles, scene: Layers, web: Globe };
 
-export default function Thumbnail({ item, imageClass = "wp-thumb", hideFallback = false, previews = noPreviews }) {
+export default function Thumbnail({ item, imageClass = "wp-thumb", hideFallback = false, previews = previewSource }) {
   const preview = useProceduralPreview(item, previews);
   const source = item?.thumbnail ? mediaUrl(item.thumbnail) : preview;
   if (source) {

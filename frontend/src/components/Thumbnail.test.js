@@ -1,6 +1,7 @@
 import { act, createElement } from "react";
 import { createRoot } from "react-dom/client";
 import { afterEach, describe, expect, it, vi } from "vitest";
+import { createRecordingContext } from "../wallpaper/scene/recordingContext.js";
 import Thumbnail from "./Thumbnail.jsx";
 
 globalThis.IS_REACT_ACT_ENVIRONMENT = true;
@@ -90,11 +91,36 @@ describe("Thumbnail", () => {
   it.each(["video", "image", "web", "shader", "unknown"])(
     "falls back to the gradient box for a %s item without a picture",
     (kind) => {
-      const page = render({ item: { id: "x", title: "T", kind } });
+      const page = render({ item: { id: "x", title: "T", kind }, previews: fakePreviews() });
       expect(page.querySelector("img")).toBeNull();
       expect(page.querySelector(".wp-thumb.wp-thumb-fallback svg")).not.toBeNull();
     },
   );
+
+  it("shows the page's own preview of a scene item once the idle pump has drawn it", () => {
+    vi.useFakeTimers();
+    const getContext = vi.spyOn(HTMLCanvasElement.prototype, "getContext");
+    getContext.mockImplementation((type) => (type === "2d" ? createRecordingContext() : null));
+    vi.spyOn(HTMLCanvasElement.prototype, "toDataURL").mockImplementation(function toDataURL(type, quality) {
+      return `data:${type};${this.width}x${this.height}@${quality}`;
+    });
+    try {
+      const item = {
+        id: "sc",
+        title: "萤火",
+        kind: "scene",
+        scene: { backgroundColorA: "#0a0b0c", particles: { kind: "snow" } },
+      };
+      const page = render({ item });
+      expect(page.querySelector(".wp-thumb-fallback")).not.toBeNull();
+      act(() => vi.advanceTimersByTime(16));
+      expect(page.querySelector("img").getAttribute("src")).toBe("data:image/jpeg;480x270@0.88");
+      expect(getContext).toHaveBeenCalledWith("webgl2", expect.anything());
+    } finally {
+      vi.useRealTimers();
+      vi.restoreAllMocks();
+    }
+  });
 
   it("hideFallback shows nothing without a picture and drops the alternative text", () => {
     expect(render({ item: { title: "T", kind: "video" }, hideFallback: true }).innerHTML).toBe("");

@@ -1,7 +1,2 @@
-// Where Thumbnail gets procedural previews of shader and scene items. Until a renderer for
-// them is present, no item has one and the gradient box stands in.
-export const noPreviews = {
-  previewSignature: () => null,
-  cachedPreview: () => null,
-  requestPreview: () => () => {},
-};
+// Where Thumbnail gets procedural previews of shader and scene items: the page's preview service.
+export { pagePreviews as previewSource } from "../wallpaper/preview/pagePreviews.js";
