@@ -14,6 +14,7 @@ export default defineConfig({
   test: {
     environment: "jsdom",
     include: ["src/**/*.test.js"],
+    setupFiles: ["src/testSetup.js"],
     // Local dates in the tests are those of one zone without daylight saving time.
     env: { TZ: "Asia/Shanghai" },
   },
