@@ -67,6 +67,7 @@ test("a clip imported with the header's button shows its size and length, and pl
     assert.equal(card.kind, "video");
     assert.match(card.meta, /^640×240( · |$)/);
     assert.equal(card.duration, "0:04");
+    assert.deepEqual(card.badges, ["640×240", "Video"]);
     await page.keepShot("imported-clip");
 
     await page.clickCardAction("marked clip", "apply");
