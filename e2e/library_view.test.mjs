@@ -20,7 +20,7 @@ const BUILTIN_COUNT = 10;
 // Runs `body(page, sandbox)` against a main window of its own; a failure keeps a picture of the
 // window as it was.
 async function withLibrary(name, body) {
-  const sandbox = makeSandbox(name);
+  const sandbox = makeSandbox(`library-${name}`);
   let session;
   let page;
   try {
@@ -59,7 +59,7 @@ function httpStatus(url) {
 }
 
 test("a clip imported with the header's button shows its size and length, and plays once applied", async () => {
-  await withLibrary("library-import", async (page, sandbox, invoke) => {
+  await withLibrary("import", async (page, sandbox, invoke) => {
     const clip = path.join(sandbox.files, "marked clip.mp4");
     markedH264Clip(clip, { width: 320, height: 240, seconds: 4 });
     await page.importFile(clip);
@@ -94,7 +94,7 @@ test("a clip imported with the header's button shows its size and length, and pl
 });
 
 test("search, kind filter and folders narrow the grid; batch tags and a removal outlive a reload", async () => {
-  await withLibrary("library-organise", async (page, sandbox, invoke) => {
+  await withLibrary("organise", async (page, sandbox, invoke) => {
     const folder = path.join(sandbox.files, "pictures");
     writePictures(folder, [
       { name: "sunset beach.png", width: 320, height: 200 },
@@ -192,7 +192,7 @@ test("search, kind filter and folders narrow the grid; batch tags and a removal 
 });
 
 test("a package exported from a card comes back with the header's import-package button", async () => {
-  await withLibrary("library-package", async (page, sandbox) => {
+  await withLibrary("package", async (page, sandbox) => {
     const [picture] = writePictures(path.join(sandbox.files, "in"), [{ name: "harbour.png", width: 300, height: 180 }]);
     await page.importFile(picture);
     const original = await page.card("harbour");
@@ -218,7 +218,7 @@ test("a package exported from a card comes back with the header's import-package
 });
 
 test("the share dialog's QR code reads as its address, which answers until the dialog is closed", async () => {
-  await withLibrary("library-share", async (page) => {
+  await withLibrary("share", async (page) => {
     await page.clickCardAction("极光雪山湖", "share");
     const dialog = ".lib-dialog--share";
     await page.element(`${dialog} .lib-share__qr img`, { timeoutMs: 15000 });
