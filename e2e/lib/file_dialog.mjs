@@ -86,7 +86,12 @@ async function pressUntil(dialog, names, done, { attemptMs = 500, timeoutMs, wha
   for (;;) {
     const settled = done();
     if (settled) return settled;
-    if (isClosed(dialog)) throw new Error(`the file chooser "${dialog.title}" closed while waiting for ${what}`);
+    if (isClosed(dialog)) {
+      // It may have closed between the two looks.
+      const late = done();
+      if (late) return late;
+      throw new Error(`the file chooser "${dialog.title}" closed while waiting for ${what}`);
+    }
     try {
       focus(dialog.id);
       keys(...names);

@@ -14,18 +14,6 @@ export const attr = (name, value) => `[${name}="${String(value).replace(/["\\]/g
 
 export const cardCss = (id) => `article.library-card${attr("data-id", id)}`;
 
-// Answers a file chooser with `answer` (a file_dialog.mjs call that ends with the chooser
-// closed). That module can see the chooser close between its two looks at it and call it a
-// failure; for these answers the chooser closing is the success.
-async function answerChooser(answer) {
-  try {
-    return await answer();
-  } catch (error) {
-    if (/closed while waiting for the file chooser ".*" to close/.test(error.message)) return undefined;
-    throw error;
-  }
-}
-
 export class LibraryPage {
   constructor(session, sandbox) {
     this.session = session;
@@ -207,24 +195,24 @@ export class LibraryPage {
   // Imports one file through the header's import button and the real open dialog.
   async importFile(file) {
     const dialog = await this.openChooser("import-media");
-    await answerChooser(() => chooseFile(dialog, file));
+    await chooseFile(dialog, file);
   }
 
   // Imports every file of `folder` through the header's import button.
   async importFolder(folder) {
     const dialog = await this.openChooser("import-media");
-    await answerChooser(() => chooseAllIn(dialog, folder));
+    await chooseAllIn(dialog, folder);
   }
 
   async importPackage(file) {
     const dialog = await this.openChooser("import-package");
-    await answerChooser(() => chooseFile(dialog, file));
+    await chooseFile(dialog, file);
   }
 
   // Exports the card's package through its export button and the real save dialog.
   async exportPackage(title, file) {
     await this.clickCardAction(title, "export");
     const dialog = await waitForFileDialog(() => this.sandbox.pids());
-    await answerChooser(() => saveAs(dialog, file));
+    await saveAs(dialog, file);
   }
 }

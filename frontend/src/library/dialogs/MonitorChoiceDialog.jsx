@@ -6,7 +6,7 @@ import "./dialogs.css";
 
 const TEXTS = {
   title: ["选择要应用的显示器", "Choose a Display"],
-  prompt: ["将「{title}」设为以下屏幕的壁纸：", "Set “{title}” as the wallpaper of:"],
+  prompt: ["将「{title}」设为以下屏幕的壁纸：", 'Set "{title}" as the wallpaper of:'],
   all: ["全部显示器", "All Displays"],
   monitor: ["{name}（{w}×{h}）", "{name} ({w}×{h})"],
 };

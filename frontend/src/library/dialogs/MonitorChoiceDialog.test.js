@@ -50,7 +50,7 @@ describe("MonitorChoiceDialog", () => {
 
   it("speaks English when asked", () => {
     const { page } = setup({ english: true });
-    expect(page.querySelector(".lib-dialog__text").textContent).toBe("Set “极光” as the wallpaper of:");
+    expect(page.querySelector(".lib-dialog__text").textContent).toBe('Set "极光" as the wallpaper of:');
     expect([...page.querySelectorAll("button")].map((b) => b.textContent)).toEqual([
       "All Displays",
       "主屏幕 (2560×1440)",
