@@ -167,6 +167,14 @@ async function waitForColours(name, rects, colours, holes, timeoutMs) {
   return Date.now() - started;
 }
 
+// Waits for the colours after a save: they must show within one watcher pass and the drawing.
+async function waitForPass(t, name, rects, colours, holes) {
+  const limit = WATCHER_PASS_MS + DRAW_MS;
+  const took = await waitForColours(name, rects, colours, holes, limit);
+  t.diagnostic(`${name}: the desktop changed ${took} ms after the save`);
+  assert.ok(took <= limit, `the desktop changed after ${took} ms`);
+}
+
 // The main window as the screen shows it, kept as `name`.png among the artefacts.
 function keepWindowPicture(sandbox, name) {
   const main = mainWindow(sandbox);
@@ -224,7 +232,7 @@ describe("the Automation view on one screen", () => {
     await openAutomation(session, user);
   }
 
-  test("a template rule for now changes the desktop within a watcher pass and names itself in the banner", async () => {
+  test("a template rule for now changes the desktop within a watcher pass and names itself in the banner", async (t) => {
     await startFromBase("auto-rule");
     const { weekday } = today();
     const now = minuteOfDay();
@@ -246,14 +254,13 @@ describe("the Automation view on one screen", () => {
     keepWindowPicture(sandbox, "automation-window-rule-editor");
     await user.click("[data-action='rule-save']");
 
-    const took = await waitForColours(
+    await waitForPass(
+      t,
       "auto-rule",
       rects,
       rects.map(() => COLOURS.rule),
       holes,
-      WATCHER_PASS_MS + DRAW_MS,
     );
-    assert.ok(took <= WATCHER_PASS_MS + DRAW_MS, `the desktop changed after ${took} ms`);
 
     const stored = (await invoke("get_config")).schedule;
     assert.equal(stored.rules.length, 1);
@@ -280,7 +287,7 @@ describe("the Automation view on one screen", () => {
     keepWindowPicture(sandbox, "automation-window-rule-saved");
   });
 
-  test("today's card edited for this date only stores one exact-date rule and changes the desktop", async () => {
+  test("today's card edited for this date only stores one exact-date rule and changes the desktop", async (t) => {
     await startFromBase("auto-day");
     const { year, month, day } = today();
 
@@ -290,12 +297,12 @@ describe("the Automation view on one screen", () => {
     keepWindowPicture(sandbox, "automation-window-day-editor");
     await user.click("[data-action='day-save']");
 
-    await waitForColours(
+    await waitForPass(
+      t,
       "auto-day",
       rects,
       rects.map(() => COLOURS.day),
       holes,
-      WATCHER_PASS_MS + DRAW_MS,
     );
     const { rules, rulesEnabled } = (await invoke("get_config")).schedule;
     assert.equal(rules.length, 1, JSON.stringify(rules));
@@ -312,7 +319,7 @@ describe("the Automation view on one screen", () => {
     );
   });
 
-  test("day phases on for a city play the wallpaper of the phase the native side reports", async () => {
+  test("day phases on for a city play the wallpaper of the phase the native side reports", async (t) => {
     await startFromBase("auto-phase");
     const stored = (await invoke("get_config")).schedule.solar;
     // A city other than the stored one, not within three minutes of a phase change.
@@ -342,12 +349,12 @@ describe("the Automation view on one screen", () => {
     }
     await user.click("[data-action='solar-enabled']");
 
-    await waitForColours(
+    await waitForPass(
+      t,
       "auto-phase",
       rects,
       rects.map(() => COLOURS[SLOT_COLOURS[slot]]),
       holes,
-      WATCHER_PASS_MS + DRAW_MS,
     );
     const solar = (await invoke("get_config")).schedule.solar;
     assert.deepEqual(
@@ -441,7 +448,7 @@ describe("the Automation view on two dummy monitors", { skip: missing ?? false }
     else process.env.DISPLAY = suiteDisplay;
   });
 
-  test("a rule for the second monitor under perMonitor changes only that half", async () => {
+  test("a rule for the second monitor under perMonitor changes only that half", async (t) => {
     const monitors = await invoke("list_monitors");
     assert.equal(monitors.length, 2);
     const rects = monitorRects(monitors);
@@ -457,7 +464,7 @@ describe("the Automation view on two dummy monitors", { skip: missing ?? false }
     await user.choose("[data-field='rule-wallpaper']", ids.rule);
     await user.click("[data-action='rule-save']");
 
-    await waitForColours("auto-monitors", rects, [COLOURS.base, COLOURS.rule], holes, WATCHER_PASS_MS + DRAW_MS);
+    await waitForPass(t, "auto-monitors", rects, [COLOURS.base, COLOURS.rule], holes);
     const { rules } = (await invoke("get_config")).schedule;
     assert.equal(rules.length, 1);
     assert.equal(rules[0].monitorId, monitors[1].id);
