@@ -11,8 +11,8 @@ import { startSession } from "./lib/webdriver.mjs";
 import { geometry } from "./lib/x11.mjs";
 import { dummyXorgMissing, startDummyXorg } from "./lib/xorg_dummy.mjs";
 
-// The cities' phases now follow their own sun: the program, its page and this file share the
-// zone (child processes of node --test each read it afresh).
+// The program, its page and this file share a zone in which the cities' day phases follow their
+// own sun. node --test runs each file in a process of its own, so the zone stays in this file.
 const ZONE = "Asia/Shanghai";
 process.env.TZ = ZONE;
 
