@@ -1,50 +1,76 @@
 import assert from "node:assert/strict";
-import { mkdirSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { after, before, describe, it } from "node:test";
-import { createServer } from "vite";
-import { launchBrowser } from "./browser.js";
+import { openPage, startSession } from "./browser.js";
 
-const FRONTEND = fileURLToPath(new URL("..", import.meta.url));
-const REPO_ROOT = join(FRONTEND, "..");
-const ARTIFACTS = process.env.LUMIFRAME_BROWSER_ARTIFACTS || join(REPO_ROOT, "build/browser-artifacts");
-const PREVIEW = "src/automation/preview/index.html";
+const ARTIFACTS =
+  process.env.LUMIFRAME_BROWSER_ARTIFACTS || fileURLToPath(new URL("../../build/browser-artifacts", import.meta.url));
 const CONFIG_KEY = "lumiframe.config.v2";
-const BANNER_TITLE = { zh: "自动切换状态", en: "Automation Status" };
-const TODAY_LABEL = { zh: "今天", en: "Today" };
+const THEMES = ["dark", "light", "eyecare"];
+const LOCALES = {
+  zh: { nav: "自动切换", banner: "自动切换状态", today: "今天" },
+  en: { nav: "Automation", banner: "Automation Status", today: "Today" },
+};
 
-// The preview page is served by the dev server; the production build has no such page.
-async function startPreviewServer() {
-  const server = await createServer({
-    root: FRONTEND,
-    logLevel: "error",
-    cacheDir: join(tmpdir(), "lf-automation-preview-vite"),
-    server: { port: 0, strictPort: false, hmr: false },
-    optimizeDeps: { include: ["react", "react/jsx-dev-runtime", "react-dom/client", "lucide-react"] },
+// A library of two pictures, two rules, a playlist and the day phases on, so every block of the
+// page has something to show in the screenshots.
+function filledConfig(theme) {
+  const picture = (id, title) => ({ id, title, path: `/media/${id}.png`, kind: "image", width: 1920, height: 1080 });
+  const rule = (id, name, trigger, wallpaperId, window = {}) => ({
+    id,
+    name,
+    enabled: true,
+    trigger,
+    allDay: !window.startHhmm,
+    startHhmm: window.startHhmm ?? "00:00",
+    endHhmm: window.endHhmm ?? "23:59",
+    wallpaperId,
+    monitorId: "*",
   });
-  await server.listen();
-  const { port } = server.httpServer.address();
-  return { url: `http://127.0.0.1:${port}/${PREVIEW}`, close: () => server.close() };
+  return {
+    wallpapers: [picture("pic-sea", "海边清晨"), picture("pic-peak", "Snow Peak at Dawn")],
+    settings: { uiTheme: theme },
+    schedule: {
+      rulesEnabled: true,
+      rules: [
+        rule("rule-work", "工作日专注模式", { triggerType: "weekdays", days: [1, 2, 3, 4, 5] }, "pic-sea", {
+          startHhmm: "09:00",
+          endHhmm: "18:00",
+        }),
+        rule("rule-birthday", "我的生日", { triggerType: "annualDate", month: 5, day: 20 }, "pic-peak"),
+      ],
+      solar: { enabled: true, city: "上海", latitude: 31.2304, longitude: 121.4737, dayWallpaperId: "pic-peak" },
+    },
+    playlists: [{ id: "pl-1", name: "我的轮播 1", wallpaperIds: ["pic-sea", "pic-peak"], intervalSecs: 900 }],
+  };
 }
 
-async function openPreview(browser, url, { locale = "zh", storage = {} } = {}) {
-  const context = await browser.newContext({ viewport: { width: 1240, height: 900 } });
-  await context.addInitScript((entries) => {
-    if (sessionStorage.getItem("lf-seeded")) return;
-    sessionStorage.setItem("lf-seeded", "1");
-    for (const [key, value] of Object.entries(entries)) localStorage.setItem(key, value);
-  }, storage);
-  const page = await context.newPage();
-  const problems = [];
-  page.on("console", (message) => {
-    if (message.type() === "error") problems.push(`console: ${message.text()}`);
-  });
-  page.on("pageerror", (error) => problems.push(`page error: ${error.message}`));
-  await page.goto(`${url}?locale=${locale}`);
+async function openAutomation(session, { locale = "zh", theme = "dark", config } = {}) {
+  const storage = { "lumiframe.locale.v1": locale, "lumiframe.ui.theme": theme };
+  if (config) storage[CONFIG_KEY] = JSON.stringify(config);
+  const view = await openPage(session, { storage, viewport: { width: 1240, height: 900 } });
+  await showAutomation(view.page);
+  return view;
+}
+
+async function showAutomation(page) {
+  await page.click(".shell-nav__item[data-view='schedule']");
   await page.waitForSelector(".auto-view [data-action='edit-day']");
-  return { page, problems, close: () => context.close() };
+}
+
+// The view scrolls inside the shell: one screenshot per screenful, top to bottom.
+async function screenshotsOfView(page, name) {
+  const { height, visible } = await page.evaluate(() => {
+    const frame = document.querySelector(".shell-view");
+    return { height: frame.scrollHeight, visible: frame.clientHeight };
+  });
+  for (let part = 0, top = 0; top < height; part++, top += visible) {
+    await page.evaluate((y) => document.querySelector(".shell-view").scrollTo(0, y), top);
+    writeFileSync(join(ARTIFACTS, `${name}-${part + 1}.png`), await page.screenshot());
+  }
+  await page.evaluate(() => document.querySelector(".shell-view").scrollTo(0, 0));
 }
 
 const storedConfig = (page) => page.evaluate((key) => JSON.parse(localStorage.getItem(key)), CONFIG_KEY);
@@ -61,69 +87,95 @@ function todayParts() {
 }
 
 describe("automation view in the browser", () => {
-  let server;
-  let browser;
+  let session;
   before(async () => {
-    server = await startPreviewServer();
-    browser = await launchBrowser();
+    mkdirSync(ARTIFACTS, { recursive: true });
+    session = await startSession();
   });
   after(async () => {
-    await browser?.close();
-    await server?.close();
+    await session?.close();
   });
 
-  for (const locale of ["zh", "en"]) {
-    it(`renders every block in ${locale} and keeps a screenshot`, async () => {
-      const view = await openPreview(browser, server.url, { locale });
-      try {
-        const facts = await view.page.evaluate(() => ({
-          banner: document.querySelector(".auto-banner__title").textContent,
-          cards: document.querySelectorAll("[data-action='edit-day']").length,
-          first: document.querySelector(".auto-day-card__label").textContent,
-          templates: document.querySelectorAll("[data-action='rule-template']").length,
-          slots: document.querySelectorAll("[data-field='solar-slot']").length,
-          locale: document.querySelector(".auto-view").dataset.locale,
-        }));
-        assert.deepEqual(facts, {
-          banner: BANNER_TITLE[locale],
-          cards: 7,
-          first: TODAY_LABEL[locale],
-          templates: 6,
-          slots: 4,
-          locale,
-        });
-        mkdirSync(ARTIFACTS, { recursive: true });
-        await view.page.screenshot({ path: join(ARTIFACTS, `automation-${locale}.png`), fullPage: true });
-        assert.deepEqual(view.problems, []);
-      } finally {
-        await view.close();
-      }
-    });
+  for (const [locale, expected] of Object.entries(LOCALES)) {
+    for (const theme of THEMES) {
+      it(`renders every block in ${locale} with the ${theme} theme and keeps screenshots`, async () => {
+        const view = await openAutomation(session, { locale, theme, config: filledConfig(theme) });
+        const { page } = view;
+        try {
+          const facts = await page.evaluate(() => ({
+            title: document.querySelector(".shell-header__title").textContent,
+            theme: document.documentElement.dataset.theme,
+            banner: document.querySelector(".auto-banner__title").textContent,
+            cards: document.querySelectorAll("[data-action='edit-day']").length,
+            first: document.querySelector(".auto-day-card__label").textContent,
+            templates: document.querySelectorAll("[data-action='rule-template']").length,
+            rules: [...document.querySelectorAll(".auto-rule__name")].map((name) => name.textContent),
+            slots: document.querySelectorAll("[data-field='solar-slot']").length,
+            playlists: document.querySelectorAll(".auto-playlist").length,
+            locale: document.querySelector(".auto-view").dataset.locale,
+          }));
+          assert.deepEqual(facts, {
+            title: expected.nav,
+            theme,
+            banner: expected.banner,
+            cards: 7,
+            first: expected.today,
+            templates: 6,
+            rules: ["工作日专注模式", "我的生日"],
+            slots: 4,
+            playlists: 1,
+            locale,
+          });
+          await screenshotsOfView(page, `automation-${locale}-${theme}`);
+
+          await page.click("[data-action='edit-day'][data-day-index='0']");
+          await page.waitForSelector(".auto-modal--day");
+          writeFileSync(join(ARTIFACTS, `automation-day-${locale}-${theme}.png`), await page.screenshot());
+          await page.click("[data-action='day-cancel']");
+          await page.click("[data-action='rule-template'][data-template='workday']");
+          await page.waitForSelector(".auto-modal--rule");
+          assert.deepEqual(
+            [await page.inputValue("[data-field='rule-start']"), await page.inputValue("[data-field='rule-end']")],
+            ["09:00", "18:00"],
+          );
+          writeFileSync(join(ARTIFACTS, `automation-rule-${locale}-${theme}.png`), await page.screenshot());
+          await page.click("[data-action='rule-cancel']");
+          await page.waitForSelector(".auto-modal--rule", { state: "detached" });
+
+          assert.deepEqual(await view.violations(), []);
+          assert.deepEqual(view.problems, []);
+        } finally {
+          await view.close();
+        }
+      });
+    }
   }
 
-  it("edits today's card for this date only and the in-page engine names the new rule", async () => {
-    const view = await openPreview(browser, server.url);
+  it("edits today's card for this date only, and the rule survives a reload", async () => {
+    const view = await openAutomation(session);
     const { page } = view;
     try {
       const { year, month, day } = todayParts();
-      const before = await storedConfig(page);
-      const second = before?.wallpapers?.[1]?.id;
       await page.click("[data-action='edit-day'][data-day-index='0']");
       await page.click("[data-action='day-scope'][data-value='exactDate']");
-      const picked = second ?? (await page.getAttribute("[data-action='day-wallpaper'] >> nth=1", "data-wallpaper-id"));
+      const picked = await page.getAttribute("[data-action='day-wallpaper'] >> nth=1", "data-wallpaper-id");
       await page.click(`[data-action='day-wallpaper'][data-wallpaper-id='${picked}']`);
       await page.click("[data-action='day-save']");
       const name = `${month}月${day}日专属壁纸`;
-      await page.waitForSelector(`.auto-preview__toast:text-is("已更新 ${month}/${day} 排期「${name}」")`);
+      await page.waitForSelector(`.shell-toast:text-is("已更新 ${month}/${day} 排期「${name}」")`);
       await page.waitForSelector(`.auto-banner__label:text-is("${name}")`);
       const stored = await storedConfig(page);
       assert.equal(stored.schedule.rules.length, 1);
       assert.deepEqual(stored.schedule.rules[0].trigger, { triggerType: "exactDate", year, month, day });
       assert.equal(stored.schedule.rules[0].wallpaperId, picked);
       assert.equal(stored.schedule.rulesEnabled, true);
+
       await page.reload();
+      await showAutomation(page);
       await page.waitForSelector(`.auto-banner__label:text-is("${name}")`);
       assert.equal(await page.getAttribute("[data-action='edit-day'][data-day-index='0']", "data-matched"), "true");
+      assert.equal((await storedConfig(page)).schedule.rules.length, 1);
+      assert.deepEqual(await view.violations(), []);
       assert.deepEqual(view.problems, []);
     } finally {
       await view.close();
@@ -131,7 +183,7 @@ describe("automation view in the browser", () => {
   });
 
   it("saves a template rule for today's weekday and lists it first", async () => {
-    const view = await openPreview(browser, server.url, { locale: "en" });
+    const view = await openAutomation(session, { locale: "en" });
     const { page } = view;
     try {
       const { weekday } = todayParts();
@@ -142,7 +194,7 @@ describe("automation view in the browser", () => {
       }
       await page.fill("[data-field='rule-name']", "今日壁纸");
       await page.click("[data-action='rule-save']");
-      await page.waitForSelector(".auto-preview__toast:text-is('Saved automation rule “今日壁纸”')");
+      await page.waitForSelector(".shell-toast:text-is('Saved automation rule “今日壁纸”')");
       await page.waitForSelector(".auto-banner__label:text-is('今日壁纸')");
       assert.equal(await page.textContent(".auto-rule__name"), "今日壁纸");
       const stored = await storedConfig(page);
@@ -158,6 +210,7 @@ describe("automation view in the browser", () => {
         "trigger",
         "wallpaperId",
       ]);
+      assert.deepEqual(await view.violations(), []);
       assert.deepEqual(view.problems, []);
     } finally {
       await view.close();

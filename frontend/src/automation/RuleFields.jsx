@@ -15,7 +15,7 @@ export function TimeWindowFields({ texts, t, prefix, allDay, startHhmm, endHhmm,
         />
       </div>
       {!allDay && (
-        <div className="auto-field__row">
+        <div className="auto-field__row auto-field__row--start">
           <label className="auto-field__inline">
             {t.startTime}
             <input

@@ -39,7 +39,7 @@ function AnnualFields({ t, trigger, dispatch }) {
           </button>
         ))}
       </div>
-      <div className="auto-field__row">
+      <div className="auto-field__row auto-field__row--start">
         <NumberSelect
           field="rule-month"
           label={t.month}
