@@ -136,8 +136,11 @@ test("videos go through file: URLs and play from paths with blanks, '#' and non-
     `const url = window.__LF_HOST__.convertFileSrc(arguments[0]);
      const video = document.createElement("video");
      video.muted = true;
+     // The video track can arrive after the metadata while the page is busy: wait for its size.
      const ready = new Promise((ok, fail) => {
-       video.onloadedmetadata = ok;
+       const sized = () => video.videoWidth > 0 && ok();
+       video.onloadedmetadata = sized;
+       video.onresize = sized;
        video.onerror = () => fail("media error " + (video.error && video.error.code));
      });
      video.src = url;
