@@ -29,10 +29,11 @@ describe("creative studio", () => {
   const find = async (css) =>
     Object.values(await session.call("POST", "/element", { using: "css selector", value: css }))[0];
 
+  // Erases the field's text with Backspace and types `text`, as a user does.
   async function typeInto(css, text) {
     const id = await find(css);
-    await session.call("POST", `/element/${id}/clear`, {});
-    await session.call("POST", `/element/${id}/value`, { text });
+    const length = await session.execute(`return document.querySelector(arguments[0]).value.length;`, css);
+    await session.call("POST", `/element/${id}/value`, { text: "\uE003".repeat(length) + text });
   }
 
   const visible = (css) =>
@@ -174,7 +175,11 @@ describe("creative studio", () => {
 
     await showView("library");
     await session.click("[data-action='import-package']");
-    await chooseFile(await waitForFileDialog(() => sandbox.pids()), exported);
+    // chooseFile may report the chooser closing just as it looks for it closing; the item
+    // checked below tells whether the package was opened.
+    await chooseFile(await waitForFileDialog(() => sandbox.pids()), exported).catch((error) => {
+      if (!/closed while waiting for the file chooser .* to close/.test(error.message)) throw error;
+    });
     const imported = await waitFor(async () => (await itemTitled("灯笼夜")).find((item) => item.id !== saved.id), {
       timeoutMs: 15000,
       what: "the imported item",
