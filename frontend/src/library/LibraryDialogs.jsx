@@ -29,6 +29,7 @@ export default function LibraryDialogs({ texts, english, state, dispatch, action
           sysStats={live.sysStats}
           mediaInfo={live.mediaInfo}
           platform={platform}
+          onAdjust={() => set({ adjustItem: preview })}
           onSnapshot={(dataUrl) => actions.saveSnapshot(preview, dataUrl)}
           onLockscreen={(dataUrl) => actions.syncLockscreen(preview, dataUrl)}
           onApply={() => actions.applyFromPreview(preview)}

@@ -72,6 +72,7 @@ export default function LibraryView({ texts, english, state, dispatch, actions, 
     const handlers = {
       select: () => send({ type: "toggleSelected", id: item.id }),
       preview: () => send({ type: "set", changes: { previewItem: item } }),
+      adjust: () => send({ type: "set", changes: { adjustItem: item } }),
       apply: () => run.chooseAndApply(item),
       favourite: () => run.toggleFavourite(item),
       share: () => run.startShare(item),

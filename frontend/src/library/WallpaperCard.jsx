@@ -7,13 +7,14 @@ import {
   Package,
   Pencil,
   Play,
+  SlidersHorizontal,
   Smartphone,
   Star,
   Trash2,
 } from "lucide-react";
 import { memo } from "react";
 import Thumbnail from "../components/Thumbnail.jsx";
-import { formatDuration, isAbove2K, resolutionLabel } from "../model/formatters.js";
+import { adjustmentsChanged, formatDuration, isAbove2K, resolutionLabel } from "../model/formatters.js";
 
 function IconButton({ action, label, icon: Icon, item, onAction, disabled = false, tone = "" }) {
   return (
@@ -126,6 +127,14 @@ function WallpaperCard({
           </button>
           <div className="library-card__tools">
             <IconButton action="preview" label={library.preview} icon={Eye} item={item} onAction={onAction} />
+            <IconButton
+              action="adjust"
+              label={labels.adjust}
+              icon={SlidersHorizontal}
+              item={item}
+              onAction={onAction}
+              tone={adjustmentsChanged(item.adjustments) ? "changed" : ""}
+            />
             {features.share && (
               <IconButton action="share" label={labels.share} icon={Smartphone} item={item} onAction={onAction} />
             )}

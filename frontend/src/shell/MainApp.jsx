@@ -1,5 +1,7 @@
 import { useCallback, useEffect, useMemo, useReducer, useState } from "react";
 import { hostApi, isDesktopHost, listenEvent } from "../host/hostApi.js";
+import AdjustDialog from "../adjust/AdjustDialog.jsx";
+import { withItemAdjustments } from "../adjust/adjustModel.js";
 import AutomationView from "../automation/AutomationView.jsx";
 import { hostDialogs } from "../host/hostDialogs.js";
 import { texts as textsOf } from "../locale/localeStore.js";
@@ -19,6 +21,7 @@ import LibraryDialogs from "../library/LibraryDialogs.jsx";
 import LibraryView from "../library/LibraryView.jsx";
 import { initialLibraryState, libraryReducer } from "../library/logic/libraryState.js";
 import { qrSvgDataUrl } from "../qr/qrCode.js";
+import CreativeStudio from "../studio/CreativeStudio.jsx";
 import * as dock from "./dockActions.js";
 import DropOverlay from "./DropOverlay.jsx";
 import EngineDock from "./EngineDock.jsx";
@@ -34,6 +37,11 @@ import "./shell.css";
 const selectAppInfo = (state) => state.appInfo;
 const selectConfig = (state) => state.config;
 const selectMonitors = (state) => state.monitors;
+const selectStorageInfo = (state) => state.storageInfo;
+
+// The library's current copy of the item handed to the studio.
+const studioItemNow = (config, item) =>
+  (item && config.wallpapers?.find((entry) => entry.id === item.id)) || item || undefined;
 
 export default function MainApp({ api = hostApi }) {
   const [locale, setLocale] = useLocale();
@@ -47,6 +55,7 @@ export default function MainApp({ api = hostApi }) {
   const appInfo = useStoreState(store, selectAppInfo);
   const config = useStoreState(store, selectConfig);
   const monitors = useStoreState(store, selectMonitors);
+  const storageInfo = useStoreState(store, selectStorageInfo);
 
   const [view, setView] = useState("library");
   // false, or the key of the long command running.
@@ -54,7 +63,7 @@ export default function MainApp({ api = hostApi }) {
   const [library, dispatchLibrary] = useReducer(libraryReducer, initialLibraryState);
 
   const desktop = isDesktopHost();
-  const polls = liveDataPolls(view, { previewOpen: Boolean(library.previewItem) });
+  const polls = liveDataPolls(view, { previewOpen: Boolean(library.previewItem || library.adjustItem) });
   const spectrum = useAudioLevels(api, polls.audio && desktop);
   const sysStats = useSystemStats(api, polls.audio && desktop);
   const mediaInfo = useNowPlaying(api, polls.media);
@@ -155,6 +164,23 @@ export default function MainApp({ api = hostApi }) {
     [api, store, refreshEngineStatus, showToast, english, desktop, importPaths],
   );
 
+  const onStudioSaved = useCallback(
+    async (item, apply) => {
+      store.setConfig(await api.getConfig());
+      await store.refreshStorageInfo();
+      if (apply) await libraryActions.applyToMonitor(item, "*");
+      else showToast(`已保存作品「${item.title}」到壁纸库`);
+    },
+    [api, store, libraryActions, showToast],
+  );
+
+  // The adjust dialog's saves; an open preview of the same item shows the new values too.
+  const saveItemAdjustments = (itemId, adjustments, message) => {
+    const preview = library.previewItem;
+    if (preview?.id === itemId) dispatchLibrary({ type: "set", changes: { previewItem: { ...preview, adjustments } } });
+    return saveConfig(withItemAdjustments(store.getState().config, itemId, adjustments), message);
+  };
+
   const headerActions = {
     random: dockActions.random,
     importPackage: libraryActions.importPackage,
@@ -194,6 +220,21 @@ export default function MainApp({ api = hostApi }) {
                 busy={busy}
               />
             )}
+            {view === "studio" && (
+              <CreativeStudio
+                key={library.studioItem?.id ?? "new"}
+                texts={t}
+                initialItem={studioItemNow(config, library.studioItem)}
+                spectrum={spectrum}
+                sysStats={sysStats}
+                mediaInfo={mediaInfo}
+                defaultWallpaperDir={storageInfo?.currentDir ?? ""}
+                exportsDir={storageInfo?.exportsDir ?? ""}
+                snapshotsDir={storageInfo?.snapshotsDir ?? ""}
+                onSaved={onStudioSaved}
+                onToast={showToast}
+              />
+            )}
             {view === "schedule" && (
               <AutomationView
                 texts={t}
@@ -217,6 +258,18 @@ export default function MainApp({ api = hostApi }) {
           busy={busy}
           live={{ spectrum, sysStats, mediaInfo }}
         />
+        {library.adjustItem && (
+          <AdjustDialog
+            key={library.adjustItem.id}
+            texts={t}
+            item={library.adjustItem}
+            spectrum={spectrum}
+            sysStats={sysStats}
+            onApply={(itemId, adjustments) => saveItemAdjustments(itemId, adjustments)}
+            onSave={(itemId, adjustments) => saveItemAdjustments(itemId, adjustments, "已保存画面调色与倍速设置")}
+            onClose={() => dispatchLibrary({ type: "set", changes: { adjustItem: null } })}
+          />
+        )}
         {dragging && <DropOverlay texts={t} />}
         <Toast toast={toast} />
       </div>

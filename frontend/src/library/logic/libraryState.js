@@ -16,6 +16,7 @@ export const initialLibraryState = Object.freeze({
   catalogItems: [],
   catalogLoading: false,
   previewItem: null,
+  adjustItem: null,
   monitorChoiceItem: null,
   webDialogOpen: false,
   webUrl: "",
