@@ -6,6 +6,8 @@ import { texts as textsOf } from "../locale/localeStore.js";
 import { nextQuickTheme, resolveTheme } from "../model/themeStore.js";
 import { createAppStore } from "../store/appStore.js";
 import { AppStoreContext, useStoreState } from "../hooks/useAppStore.js";
+import { bindDisplaysActions } from "../displays/displaysActions.js";
+import DisplaysView from "../displays/DisplaysView.jsx";
 import { useAudioLevels } from "../hooks/useAudioLevels.js";
 import { useEngineStatus } from "../hooks/useEngineStatus.js";
 import { useFileDrop } from "../hooks/useFileDrop.js";
@@ -155,6 +157,20 @@ export default function MainApp({ api = hostApi }) {
     [api, store, refreshEngineStatus, showToast, english, desktop, importPaths],
   );
 
+  const [profileName, setProfileName] = useState("");
+  const displaysActions = useMemo(
+    () =>
+      bindDisplaysActions({
+        ...dockShell,
+        getState: store.getState,
+        setSelectedMonitor: store.setSelectedMonitor,
+        applyToMonitor: libraryActions.applyToMonitor,
+        now: () => new Date(),
+        random: Math.random,
+      }),
+    [dockShell, store, libraryActions],
+  );
+
   const headerActions = {
     random: dockActions.random,
     importPackage: libraryActions.importPackage,
@@ -204,6 +220,14 @@ export default function MainApp({ api = hostApi }) {
                 saveConfigAndRefresh={saveConfig}
                 onNextWallpaper={dockActions.next}
                 api={api}
+              />
+            )}
+            {view === "monitors" && (
+              <DisplaysView
+                english={english}
+                actions={displaysActions}
+                profileName={profileName}
+                onProfileNameChange={setProfileName}
               />
             )}
           </ViewFrame>
