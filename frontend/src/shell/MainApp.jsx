@@ -21,6 +21,8 @@ import LibraryDialogs from "../library/LibraryDialogs.jsx";
 import LibraryView from "../library/LibraryView.jsx";
 import { initialLibraryState, libraryReducer } from "../library/logic/libraryState.js";
 import { qrSvgDataUrl } from "../qr/qrCode.js";
+import { bindSettingsActions } from "../settings/settingsActions.js";
+import SettingsView from "../settings/SettingsView.jsx";
 import * as dock from "./dockActions.js";
 import DropOverlay from "./DropOverlay.jsx";
 import EngineDock from "./EngineDock.jsx";
@@ -171,6 +173,29 @@ export default function MainApp({ api = hostApi }) {
     [dockShell, store, libraryActions],
   );
 
+  const [migrateFiles, setMigrateFiles] = useState(true);
+  const settingsActions = useMemo(
+    () => ({
+      ...bindSettingsActions({
+        ...dockShell,
+        getState: store.getState,
+        setStorageInfo: store.setStorageInfo,
+        setCrashLogs: store.setCrashLogs,
+        setDecoderCaps: store.setDecoderCaps,
+        refreshStorageInfo: store.refreshStorageInfo,
+        setBusy,
+        desktop,
+        dialogs: hostDialogs,
+      }),
+      openFolder: libraryActions.openFolder,
+      scanFolder: libraryActions.scanFolder,
+      chooseTheme: (theme) => setUiThemeFromUser(theme, true),
+      chooseLocale: setLocale,
+      setMigrate: setMigrateFiles,
+    }),
+    [dockShell, store, desktop, libraryActions, setUiThemeFromUser, setLocale],
+  );
+
   const headerActions = {
     random: dockActions.random,
     importPackage: libraryActions.importPackage,
@@ -228,6 +253,17 @@ export default function MainApp({ api = hostApi }) {
                 actions={displaysActions}
                 profileName={profileName}
                 onProfileNameChange={setProfileName}
+              />
+            )}
+            {view === "settings" && (
+              <SettingsView
+                texts={t}
+                english={english}
+                locale={locale}
+                desktop={desktop}
+                busy={busy}
+                migrate={migrateFiles}
+                actions={settingsActions}
               />
             )}
           </ViewFrame>
