@@ -8,6 +8,8 @@ import { texts as textsOf } from "../locale/localeStore.js";
 import { nextQuickTheme, resolveTheme } from "../model/themeStore.js";
 import { createAppStore } from "../store/appStore.js";
 import { AppStoreContext, useStoreState } from "../hooks/useAppStore.js";
+import { bindDisplaysActions } from "../displays/displaysActions.js";
+import DisplaysView from "../displays/DisplaysView.jsx";
 import { useAudioLevels } from "../hooks/useAudioLevels.js";
 import { useEngineStatus } from "../hooks/useEngineStatus.js";
 import { useFileDrop } from "../hooks/useFileDrop.js";
@@ -22,6 +24,8 @@ import LibraryView from "../library/LibraryView.jsx";
 import { initialLibraryState, libraryReducer } from "../library/logic/libraryState.js";
 import { qrSvgDataUrl } from "../qr/qrCode.js";
 import CreativeStudio from "../studio/CreativeStudio.jsx";
+import { bindSettingsActions } from "../settings/settingsActions.js";
+import SettingsView from "../settings/SettingsView.jsx";
 import * as dock from "./dockActions.js";
 import DropOverlay from "./DropOverlay.jsx";
 import EngineDock from "./EngineDock.jsx";
@@ -180,6 +184,42 @@ export default function MainApp({ api = hostApi }) {
     if (preview?.id === itemId) dispatchLibrary({ type: "set", changes: { previewItem: { ...preview, adjustments } } });
     return saveConfig(withItemAdjustments(store.getState().config, itemId, adjustments), message);
   };
+  const [profileName, setProfileName] = useState("");
+  const displaysActions = useMemo(
+    () =>
+      bindDisplaysActions({
+        ...dockShell,
+        getState: store.getState,
+        setSelectedMonitor: store.setSelectedMonitor,
+        applyToMonitor: libraryActions.applyToMonitor,
+        now: () => new Date(),
+        random: Math.random,
+      }),
+    [dockShell, store, libraryActions],
+  );
+
+  const [migrateFiles, setMigrateFiles] = useState(true);
+  const settingsActions = useMemo(
+    () => ({
+      ...bindSettingsActions({
+        ...dockShell,
+        getState: store.getState,
+        setStorageInfo: store.setStorageInfo,
+        setCrashLogs: store.setCrashLogs,
+        setDecoderCaps: store.setDecoderCaps,
+        refreshStorageInfo: store.refreshStorageInfo,
+        setBusy,
+        desktop,
+        dialogs: hostDialogs,
+      }),
+      openFolder: libraryActions.openFolder,
+      scanFolder: libraryActions.scanFolder,
+      chooseTheme: (theme) => setUiThemeFromUser(theme, true),
+      chooseLocale: setLocale,
+      setMigrate: setMigrateFiles,
+    }),
+    [dockShell, store, desktop, libraryActions, setUiThemeFromUser, setLocale],
+  );
 
   const headerActions = {
     random: dockActions.random,
@@ -245,6 +285,25 @@ export default function MainApp({ api = hostApi }) {
                 saveConfigAndRefresh={saveConfig}
                 onNextWallpaper={dockActions.next}
                 api={api}
+              />
+            )}
+            {view === "monitors" && (
+              <DisplaysView
+                english={english}
+                actions={displaysActions}
+                profileName={profileName}
+                onProfileNameChange={setProfileName}
+              />
+            )}
+            {view === "settings" && (
+              <SettingsView
+                texts={t}
+                english={english}
+                locale={locale}
+                desktop={desktop}
+                busy={busy}
+                migrate={migrateFiles}
+                actions={settingsActions}
               />
             )}
           </ViewFrame>

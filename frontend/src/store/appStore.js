@@ -137,6 +137,9 @@ export function createAppStore(api = hostApi) {
     // Edits the local copy until the next differing reply.
     setStatus: (next) => update({ status: valueOf(next, state.status) }),
     setSelectedMonitor: (id) => update({ selectedMonitor: id }),
+    setStorageInfo: (info) => update({ storageInfo: info }),
+    setCrashLogs: (logs) => update({ crashLogs: logs }),
+    setDecoderCaps: (caps) => update({ decoderCaps: caps }),
     refreshStatus,
     refreshStorageInfo,
     refreshCrashLogs,
