@@ -1,6 +1,10 @@
 import { useCallback, useEffect, useMemo, useReducer, useState } from "react";
 import { hostApi, isDesktopHost, listenEvent } from "../host/hostApi.js";
 import AutomationView from "../automation/AutomationView.jsx";
+import FocusModeView from "../focus/FocusModeView.jsx";
+import LibraryHealthDialog from "../health/LibraryHealthDialog.jsx";
+import LegalDialog from "../legal/LegalDialog.jsx";
+import PrivacyNotice from "../legal/PrivacyNotice.jsx";
 import { hostDialogs } from "../host/hostDialogs.js";
 import { texts as textsOf } from "../locale/localeStore.js";
 import { nextQuickTheme, resolveTheme } from "../model/themeStore.js";
@@ -52,6 +56,9 @@ export default function MainApp({ api = hostApi }) {
   // false, or the key of the long command running.
   const [busy, setBusy] = useState(false);
   const [library, dispatchLibrary] = useReducer(libraryReducer, initialLibraryState);
+  const [healthOpen, setHealthOpen] = useState(false);
+  const [legal, setLegal] = useState({ open: false, tab: "privacy" });
+  const openLegal = useCallback((tab = "privacy") => setLegal({ open: true, tab }), []);
 
   const desktop = isDesktopHost();
   const polls = liveDataPolls(view, { previewOpen: Boolean(library.previewItem) });
@@ -155,6 +162,18 @@ export default function MainApp({ api = hostApi }) {
     [api, store, refreshEngineStatus, showToast, english, desktop, importPaths],
   );
 
+  const libraryViewActions = useMemo(
+    () => ({ ...libraryActions, openHealth: () => setHealthOpen(true) }),
+    [libraryActions],
+  );
+  const onHealthConfig = useCallback(
+    (next) => {
+      store.setConfig(next);
+      refreshEngineStatus(true);
+    },
+    [store, refreshEngineStatus],
+  );
+
   const headerActions = {
     random: dockActions.random,
     importPackage: libraryActions.importPackage,
@@ -163,6 +182,7 @@ export default function MainApp({ api = hostApi }) {
     refreshDisplays: loadAll,
     cycleTheme: () => setUiThemeFromUser(nextQuickTheme(resolvedTheme), true),
     toggleLocale: () => setLocale(english ? "zh" : "en"),
+    openLegal: () => openLegal("privacy"),
   };
 
   const title = viewLabel(view, t);
@@ -184,13 +204,14 @@ export default function MainApp({ api = hostApi }) {
             actions={headerActions}
           />
           <ViewFrame view={view} title={title}>
+            <PrivacyNotice english={english} onOpenPolicy={() => openLegal("privacy")} />
             {view === "library" && (
               <LibraryView
                 texts={t}
                 english={english}
                 state={library}
                 dispatch={dispatchLibrary}
-                actions={libraryActions}
+                actions={libraryViewActions}
                 busy={busy}
               />
             )}
@@ -206,6 +227,9 @@ export default function MainApp({ api = hostApi }) {
                 api={api}
               />
             )}
+            {view === "focus" && (
+              <FocusModeView config={config} spectrum={spectrum} sysStats={sysStats} onToast={showToast} />
+            )}
           </ViewFrame>
         </main>
         <LibraryDialogs
@@ -217,7 +241,26 @@ export default function MainApp({ api = hostApi }) {
           busy={busy}
           live={{ spectrum, sysStats, mediaInfo }}
         />
+        {healthOpen && (
+          <LibraryHealthDialog
+            locale={locale}
+            wallpapers={config.wallpapers}
+            onClose={() => setHealthOpen(false)}
+            onConfigChange={onHealthConfig}
+            onToast={showToast}
+            api={api}
+          />
+        )}
         {dragging && <DropOverlay texts={t} />}
+        <LegalDialog
+          open={legal.open}
+          initialTab={legal.tab}
+          eulaText={appInfo.eula}
+          english={english}
+          onClose={() => setLegal((current) => ({ ...current, open: false }))}
+          onError={showToast}
+          api={api}
+        />
         <Toast toast={toast} />
       </div>
     </AppStoreContext.Provider>
