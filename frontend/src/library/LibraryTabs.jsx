@@ -1,4 +1,4 @@
-import { FolderOpen, FolderSync, Images, RefreshCw, Sparkles } from "lucide-react";
+import { FolderOpen, FolderSync, Images, RefreshCw, ShieldCheck, Sparkles } from "lucide-react";
 
 function Tab({ active, onSelect, tab, children }) {
   return (
@@ -51,6 +51,16 @@ export default function LibraryTabs({ texts, tab, count, desktop, busy, folderTi
             >
               <FolderSync size={14} aria-hidden="true" className={busy === "scan" ? "library-spin" : undefined} />
               <span>{library.scanFolderBtn}</span>
+            </button>
+            <button
+              type="button"
+              className="library-pill-button"
+              data-action="library-health"
+              disabled={Boolean(busy)}
+              onClick={actions.openHealth}
+            >
+              <ShieldCheck size={14} aria-hidden="true" />
+              <span>{library.healthBtn}</span>
             </button>
           </>
         )}

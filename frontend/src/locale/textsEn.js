@@ -62,7 +62,7 @@ export const textsEn = {
     catalogRefreshBtn: "Refresh",
     openFolderBtn: "Open Wallpaper Folder",
     scanFolderBtn: "Scan Folder",
-    healthBtn: "Check Again",
+    healthBtn: "Check Library",
     healthTitle: "Library Health Check",
     healthChecking: "Checking wallpaper files…",
     healthClean: "Checked {n} local wallpapers; no missing or duplicate entries found.",

@@ -62,7 +62,7 @@ export const textsZh = {
     catalogRefreshBtn: "刷新列表",
     openFolderBtn: "打开壁纸目录",
     scanFolderBtn: "扫描同步目录",
-    healthBtn: "重新检查",
+    healthBtn: "检查壁纸库",
     healthTitle: "壁纸库体检",
     healthChecking: "正在检查壁纸文件…",
     healthClean: "检查了 {n} 个本地壁纸，没有发现失效或重复的条目。",

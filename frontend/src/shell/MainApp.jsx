@@ -3,6 +3,10 @@ import { hostApi, isDesktopHost, listenEvent } from "../host/hostApi.js";
 import AdjustDialog from "../adjust/AdjustDialog.jsx";
 import { withItemAdjustments } from "../adjust/adjustModel.js";
 import AutomationView from "../automation/AutomationView.jsx";
+import FocusModeView from "../focus/FocusModeView.jsx";
+import LibraryHealthDialog from "../health/LibraryHealthDialog.jsx";
+import LegalDialog from "../legal/LegalDialog.jsx";
+import PrivacyNotice from "../legal/PrivacyNotice.jsx";
 import { hostDialogs } from "../host/hostDialogs.js";
 import { texts as textsOf } from "../locale/localeStore.js";
 import { nextQuickTheme, resolveTheme } from "../model/themeStore.js";
@@ -65,6 +69,9 @@ export default function MainApp({ api = hostApi }) {
   // false, or the key of the long command running.
   const [busy, setBusy] = useState(false);
   const [library, dispatchLibrary] = useReducer(libraryReducer, initialLibraryState);
+  const [healthOpen, setHealthOpen] = useState(false);
+  const [legal, setLegal] = useState({ open: false, tab: "privacy" });
+  const openLegal = useCallback((tab = "privacy") => setLegal({ open: true, tab }), []);
 
   const desktop = isDesktopHost();
   const polls = liveDataPolls(view, { previewOpen: Boolean(library.previewItem || library.adjustItem) });
@@ -221,6 +228,18 @@ export default function MainApp({ api = hostApi }) {
     [dockShell, store, desktop, libraryActions, setUiThemeFromUser, setLocale],
   );
 
+  const libraryViewActions = useMemo(
+    () => ({ ...libraryActions, openHealth: () => setHealthOpen(true) }),
+    [libraryActions],
+  );
+  const onHealthConfig = useCallback(
+    (next) => {
+      store.setConfig(next);
+      refreshEngineStatus(true);
+    },
+    [store, refreshEngineStatus],
+  );
+
   const headerActions = {
     random: dockActions.random,
     importPackage: libraryActions.importPackage,
@@ -229,6 +248,7 @@ export default function MainApp({ api = hostApi }) {
     refreshDisplays: loadAll,
     cycleTheme: () => setUiThemeFromUser(nextQuickTheme(resolvedTheme), true),
     toggleLocale: () => setLocale(english ? "zh" : "en"),
+    openLegal: () => openLegal("privacy"),
   };
 
   const title = viewLabel(view, t);
@@ -250,13 +270,14 @@ export default function MainApp({ api = hostApi }) {
             actions={headerActions}
           />
           <ViewFrame view={view} title={title}>
+            <PrivacyNotice english={english} onOpenPolicy={() => openLegal("privacy")} />
             {view === "library" && (
               <LibraryView
                 texts={t}
                 english={english}
                 state={library}
                 dispatch={dispatchLibrary}
-                actions={libraryActions}
+                actions={libraryViewActions}
                 busy={busy}
               />
             )}
@@ -306,6 +327,9 @@ export default function MainApp({ api = hostApi }) {
                 actions={settingsActions}
               />
             )}
+            {view === "focus" && (
+              <FocusModeView config={config} spectrum={spectrum} sysStats={sysStats} onToast={showToast} />
+            )}
           </ViewFrame>
         </main>
         <LibraryDialogs
@@ -329,7 +353,26 @@ export default function MainApp({ api = hostApi }) {
             onClose={() => dispatchLibrary({ type: "set", changes: { adjustItem: null } })}
           />
         )}
+        {healthOpen && (
+          <LibraryHealthDialog
+            locale={locale}
+            wallpapers={config.wallpapers}
+            onClose={() => setHealthOpen(false)}
+            onConfigChange={onHealthConfig}
+            onToast={showToast}
+            api={api}
+          />
+        )}
         {dragging && <DropOverlay texts={t} />}
+        <LegalDialog
+          open={legal.open}
+          initialTab={legal.tab}
+          eulaText={appInfo.eula}
+          english={english}
+          onClose={() => setLegal((current) => ({ ...current, open: false }))}
+          onError={showToast}
+          api={api}
+        />
         <Toast toast={toast} />
       </div>
     </AppStoreContext.Provider>

@@ -1,5 +1,18 @@
+import { legalText } from "../legal/legalTexts.js";
 import { libraryLabels } from "../library/logic/libraryTexts.js";
-import { Globe, ImagePlus, Languages, Leaf, Loader2, Moon, PackageOpen, RefreshCw, Shuffle, Sun } from "lucide-react";
+import {
+  Globe,
+  ImagePlus,
+  Languages,
+  Leaf,
+  Loader2,
+  Moon,
+  PackageOpen,
+  RefreshCw,
+  ShieldCheck,
+  Shuffle,
+  Sun,
+} from "lucide-react";
 
 const THEME_LOOK = {
   light: { icon: Sun, label: (t) => t.settings.themeLight },
@@ -32,7 +45,7 @@ function HeaderButton({ action, icon: Icon, label, busy, busyKey, primary = fals
 
 // `busy`: false, or the key of the long command running ("import", "package", ...).
 // `actions`: { random, importPackage, webAddress, importMedia, refreshDisplays, cycleTheme,
-// toggleLocale }.
+// toggleLocale, openLegal }.
 export default function WorkspaceHeader({ texts, title, view, english, desktop, resolvedTheme, busy, actions }) {
   const ThemeIcon = (THEME_LOOK[resolvedTheme] ?? THEME_LOOK.dark).icon;
   return (
@@ -101,6 +114,10 @@ export default function WorkspaceHeader({ texts, title, view, english, desktop, 
         <button type="button" className="shell-button" data-action="locale" onClick={actions.toggleLocale}>
           <Languages size={15} aria-hidden="true" />
           <span>{english ? "中文" : "EN"}</span>
+        </button>
+        <button type="button" className="shell-button" data-action="legal" onClick={actions.openLegal}>
+          <ShieldCheck size={15} aria-hidden="true" />
+          <span>{legalText("headerButton", english)}</span>
         </button>
       </div>
     </header>
