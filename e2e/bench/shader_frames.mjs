@@ -127,24 +127,21 @@ async function timePreset(page, id) {
   return { id, facts, ...frameSummary(await page.evaluate(PROBE_MOMENTS)) };
 }
 
-const address = `127.0.0.1:${await freePort()}`;
-const sandbox = makeSandbox("shaderbench");
-sandbox.env.WEBKIT_INSPECTOR_HTTP_SERVER = address;
-const program = spawn(sandbox.exe, [], { env: sandbox.env, stdio: ["ignore", "ignore", "inherit"] });
-let main;
-let page;
-try {
-  main = await connectPage(address, isMainPage, "the main page");
-  await waitFor(() => main.evaluate("document.readyState === 'complete' && typeof window.__LF_HOST__ === 'object'"), {
-    what: "the main page's bridge",
-  });
-  const invoke = invoker(main);
+async function timeEveryPreset(address, sandbox, pages) {
+  pages.main = await connectPage(address, isMainPage, "the main page");
+  await waitFor(
+    () => pages.main.evaluate("document.readyState === 'complete' && typeof window.__LF_HOST__ === 'object'"),
+    { what: "the main page's bridge" },
+  );
+  const invoke = invoker(pages.main);
   const { settings } = await invoke("get_config");
   for (const id of ids) {
     await assignEverywhere(invoke, await itemFor(invoke, id));
     await waitForWallpaperWindows(sandbox, 1);
-    if (!page || page.closed) page = await connectPage(address, isWallpaperPage, "the wallpaper page");
-    const row = await timePreset(page, id);
+    if (!pages.wallpaper || pages.wallpaper.closed) {
+      pages.wallpaper = await connectPage(address, isWallpaperPage, "the wallpaper page");
+    }
+    const row = await timePreset(pages.wallpaper, id);
     if (id === ids[0]) {
       const { canvas, window, pixelRatio, visibility } = row.facts;
       console.log(
@@ -156,9 +153,25 @@ try {
     }
     console.log(tableRow(row));
   }
+}
+
+const address = `127.0.0.1:${await freePort()}`;
+const sandbox = makeSandbox("shaderbench");
+sandbox.env.WEBKIT_INSPECTOR_HTTP_SERVER = address;
+const program = spawn(sandbox.exe, [], { env: sandbox.env, stdio: ["ignore", "ignore", "inherit"] });
+const ended = new Promise((resolve, reject) =>
+  program.on("exit", (code, signal) => reject(new Error(`the program ended (${signal ?? code})`))),
+);
+const pages = {};
+try {
+  await Promise.race([timeEveryPreset(address, sandbox, pages), ended]);
+} catch (error) {
+  console.error(`bench: ${error.message}`);
+  process.exitCode = 1;
 } finally {
-  page?.close();
-  main?.close();
+  pages.wallpaper?.close();
+  pages.main?.close();
+  program.removeAllListeners("exit");
   program.kill("SIGKILL");
   await sandbox.remove();
 }
