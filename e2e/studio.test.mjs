@@ -175,11 +175,7 @@ describe("creative studio", () => {
 
     await showView("library");
     await session.click("[data-action='import-package']");
-    // chooseFile may report the chooser closing just as it looks for it closing; the item
-    // checked below tells whether the package was opened.
-    await chooseFile(await waitForFileDialog(() => sandbox.pids()), exported).catch((error) => {
-      if (!/closed while waiting for the file chooser .* to close/.test(error.message)) throw error;
-    });
+    await chooseFile(await waitForFileDialog(() => sandbox.pids()), exported);
     const imported = await waitFor(async () => (await itemTitled("灯笼夜")).find((item) => item.id !== saved.id), {
       timeoutMs: 15000,
       what: "the imported item",

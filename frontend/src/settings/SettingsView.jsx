@@ -1,6 +1,8 @@
 import { useMemo, useState } from "react";
 import { useAppState } from "../hooks/useAppStore.js";
 import { useTheme } from "../hooks/useTheme.js";
+import { appRulesShown } from "../appRules/appRules.js";
+import AppRulesEditor from "../appRules/AppRulesEditor.jsx";
 import AppearanceSection from "./AppearanceSection.jsx";
 import BackupSection from "./BackupSection.jsx";
 import CodecSection from "./CodecSection.jsx";
@@ -81,6 +83,13 @@ export default function SettingsView({ texts, english, locale, desktop, busy, mi
         windows={platform === "windows"}
         actions={viewActions}
       />
+      {appRulesShown(platform) && (
+        <AppRulesEditor
+          rules={config.settings.appRules ?? []}
+          isEn={english}
+          onChange={(rules) => actions.setSetting("appRules", rules)}
+        />
+      )}
       <LightingSection labels={labels} led={led} busy={busy} actions={viewActions} />
       <SystemSection s={s} settings={settings} platform={platform} actions={viewActions} />
       <BackupSection s={s} desktop={desktop} actions={viewActions} />
