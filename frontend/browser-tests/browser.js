@@ -5,6 +5,9 @@ import { serveDirectory } from "./staticServer.js";
 
 export const CHROMIUM = process.env.LF_CHROMIUM || "/usr/bin/chromium";
 export const DIST_DIR = fileURLToPath(new URL("../dist", import.meta.url));
+// Screenshots kept for review.
+export const ARTIFACTS =
+  process.env.LUMIFRAME_BROWSER_ARTIFACTS || fileURLToPath(new URL("../../build/browser-artifacts", import.meta.url));
 
 // Headless Debian chromium; SwiftShader gives WebGL2 without a GPU.
 export function launchBrowser() {

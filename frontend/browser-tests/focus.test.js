@@ -1,12 +1,9 @@
 import assert from "node:assert/strict";
 import { mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
-import { fileURLToPath } from "node:url";
 import { after, before, describe, it } from "node:test";
-import { openPage, startSession } from "./browser.js";
+import { ARTIFACTS, openPage, startSession } from "./browser.js";
 
-const ARTIFACTS =
-  process.env.LUMIFRAME_BROWSER_ARTIFACTS || fileURLToPath(new URL("../../build/browser-artifacts", import.meta.url));
 const THEMES = ["dark", "light", "eyecare"];
 const LOCALES = {
   zh: { title: "专注屏保", legal: "隐私与协议", notice: "隐私与联网提示", privacyTab: "隐私政策 (PIPL)", ok: "已知悉" },

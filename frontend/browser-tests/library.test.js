@@ -1,12 +1,8 @@
 import assert from "node:assert/strict";
 import { mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
-import { fileURLToPath } from "node:url";
 import { after, before, describe, it } from "node:test";
-import { openPage, startSession } from "./browser.js";
-
-const ARTIFACTS =
-  process.env.LUMIFRAME_BROWSER_ARTIFACTS || fileURLToPath(new URL("../../build/browser-artifacts", import.meta.url));
+import { ARTIFACTS, openPage, startSession } from "./browser.js";
 
 // A small picture as a data URL, the way imported items carry their thumbnails.
 function svgThumbnail(from, to) {

@@ -4,11 +4,10 @@ import { join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { after, before, describe, it } from "node:test";
 import { build } from "vite";
-import { launchBrowser, openPage, startSession } from "./browser.js";
+import { ARTIFACTS, launchBrowser, openPage, startSession } from "./browser.js";
 
 const FRONTEND = fileURLToPath(new URL("..", import.meta.url));
 const REPO_ROOT = join(FRONTEND, "..");
-const ARTIFACTS = process.env.LUMIFRAME_BROWSER_ARTIFACTS || join(REPO_ROOT, "build/browser-artifacts");
 const BUILTINS = JSON.parse(readFileSync(join(REPO_ROOT, "data/builtin-catalog.json"), "utf8"));
 
 // The page's preview service as one classic script that sets window.lfPreviews.

@@ -3,11 +3,10 @@ import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { after, before, describe, it } from "node:test";
-import { openPage, startSession } from "./browser.js";
+import { ARTIFACTS, openPage, startSession } from "./browser.js";
 
 const CONFIG_KEY = "lumiframe.config.v2";
 const REPO_ROOT = fileURLToPath(new URL("../..", import.meta.url));
-const ARTIFACTS = process.env.LUMIFRAME_BROWSER_ARTIFACTS || join(REPO_ROOT, "build/browser-artifacts");
 const CATALOGUE = JSON.parse(readFileSync(join(REPO_ROOT, "data/builtin-catalog.json"), "utf8"));
 const BUILTIN_SCENES = CATALOGUE.filter((item) => item.kind === "scene");
 

@@ -1,15 +1,12 @@
 import assert from "node:assert/strict";
 import { mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
-import { fileURLToPath } from "node:url";
 import { after, before, describe, it } from "node:test";
-import { launchBrowser } from "./browser.js";
+import { ARTIFACTS, launchBrowser } from "./browser.js";
 import { openShaderCanvas, restingUniforms } from "./shaderCanvas.js";
 import { fragmentShaderFor, presetIds } from "../src/wallpaper/shaderPresets.js";
 import { FALLBACK_SHADER_CONFIG, staticUniforms } from "../src/wallpaper/shaderSettings.js";
 
-const ARTIFACTS =
-  process.env.LUMIFRAME_BROWSER_ARTIFACTS || fileURLToPath(new URL("../../build/browser-artifacts", import.meta.url));
 const LARGE = { width: 640, height: 360 };
 const TUBES = 32;
 

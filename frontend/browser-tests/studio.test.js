@@ -1,12 +1,9 @@
 import assert from "node:assert/strict";
 import { mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
-import { fileURLToPath } from "node:url";
 import { after, before, describe, it } from "node:test";
-import { openPage, startSession } from "./browser.js";
+import { ARTIFACTS, openPage, startSession } from "./browser.js";
 
-const ARTIFACTS =
-  process.env.LUMIFRAME_BROWSER_ARTIFACTS || fileURLToPath(new URL("../../build/browser-artifacts", import.meta.url));
 const CONFIG_KEY = "lumiframe.config.v2";
 const THEMES = ["dark", "light", "eyecare"];
 const LABELS = {

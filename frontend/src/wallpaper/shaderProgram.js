@@ -1,5 +1,21 @@
 // Compiling and linking one full-screen shader program. Failures are values: { error }.
 
+// Every uniform the shared header declares.
+export const SHADER_UNIFORMS = Object.freeze([
+  "u_time",
+  "u_resolution",
+  "u_mouse",
+  "u_bass",
+  "u_mid",
+  "u_treble",
+  "u_speed",
+  "u_intensity",
+  "u_colorA",
+  "u_colorB",
+  "u_colorC",
+  "u_spectrum",
+]);
+
 export const NO_WEBGL2_TEXT = "当前渲染环境不支持硬件着色器预览";
 
 function compileShader(gl, type, source) {

@@ -1,6 +1,6 @@
 // Draws one shader item on a WebGL2 canvas: the user's code when it builds, else its preset.
 
-import { buildProgram, NO_WEBGL2_TEXT } from "./shaderProgram.js";
+import { buildProgram, NO_WEBGL2_TEXT, SHADER_UNIFORMS } from "./shaderProgram.js";
 import { fragmentShaderFor } from "./shaderPresets.js";
 import { fullScreenVertexShader } from "./shaderHeader.js";
 import { customSourceOf, frameUniforms, SPECTRUM_BANDS, staticUniforms } from "./shaderSettings.js";
@@ -13,21 +13,6 @@ const CONTEXT_OPTIONS = {
   preserveDrawingBuffer: false,
   powerPreference: "high-performance",
 };
-
-const UNIFORM_NAMES = [
-  "u_time",
-  "u_resolution",
-  "u_mouse",
-  "u_bass",
-  "u_mid",
-  "u_treble",
-  "u_speed",
-  "u_intensity",
-  "u_colorA",
-  "u_colorB",
-  "u_colorC",
-  "u_spectrum",
-];
 
 const NOTHING_DRAWN = Object.freeze({ draw() {}, dispose() {} });
 
@@ -53,7 +38,7 @@ export function createShaderRenderer(canvas, config, reportError) {
   const program = chooseProgram(gl, config, reportError);
   if (!program) return NOTHING_DRAWN;
   const vertexArray = gl.createVertexArray();
-  const where = Object.fromEntries(UNIFORM_NAMES.map((name) => [name, gl.getUniformLocation(program, name)]));
+  const where = Object.fromEntries(SHADER_UNIFORMS.map((name) => [name, gl.getUniformLocation(program, name)]));
   const fixed = staticUniforms(config);
   const bands = new Float32Array(SPECTRUM_BANDS);
 

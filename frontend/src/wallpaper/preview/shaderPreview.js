@@ -1,7 +1,7 @@
 // Still pictures of shader items: one 480 × 270 WebGL2 canvas for the page, each program
 // compiled once, drawn with fixed time, pointer and audio values and read as JPEG.
 
-import { buildProgram } from "../shaderProgram.js";
+import { buildProgram, SHADER_UNIFORMS } from "../shaderProgram.js";
 import { fragmentShaderFor } from "../shaderPresets.js";
 import { fullScreenVertexShader } from "../shaderHeader.js";
 import { SPECTRUM_BANDS, staticUniforms } from "../shaderSettings.js";
@@ -18,21 +18,6 @@ const CONTEXT_OPTIONS = {
   antialias: false,
   preserveDrawingBuffer: true,
 };
-
-const UNIFORM_NAMES = [
-  "u_time",
-  "u_resolution",
-  "u_mouse",
-  "u_bass",
-  "u_mid",
-  "u_treble",
-  "u_speed",
-  "u_intensity",
-  "u_colorA",
-  "u_colorB",
-  "u_colorC",
-  "u_spectrum",
-];
 
 const STILL_FRAME = Object.freeze({ time: 13.6, mouse: [0.54, 0.52], bass: 0.32, mid: 0.28, treble: 0.25 });
 
@@ -76,7 +61,7 @@ function programFor(renderer, config) {
   const { gl } = renderer;
   const built = buildProgram(gl, fullScreenVertexShader, fragmentSourceOf(config));
   if (built.error) return null;
-  const where = Object.fromEntries(UNIFORM_NAMES.map((name) => [name, gl.getUniformLocation(built.program, name)]));
+  const where = Object.fromEntries(SHADER_UNIFORMS.map((name) => [name, gl.getUniformLocation(built.program, name)]));
   const program = { program: built.program, where };
   renderer.programs.set(key, program);
   return program;
