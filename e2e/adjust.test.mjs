@@ -105,8 +105,7 @@ describe("adjust dialog", () => {
     await waitForWallpaperWindows(sandbox, rects.length);
     holes = [geometry(mainWindow(sandbox).id)];
     // The page loads the library imported behind its back.
-    await session.execute(`location.reload();`);
-    await session.waitForAppPage();
+    await session.reload();
     configFile = findFile(sandbox.data, "config.json");
     assert.ok(configFile, "config.json in the data folder");
   });

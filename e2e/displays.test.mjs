@@ -101,8 +101,8 @@ describe("the Displays view on two dummy monitors", { skip: missing ?? false }, 
     config.layout = "clone";
     config.assignments = [{ monitorId: "*", wallpaperId: ids.red, fit: "cover" }];
     await invoke("save_config", { config });
-    await session.execute("localStorage.setItem('lumiframe.locale.v1', 'zh'); location.reload();");
-    await session.waitForAppPage();
+    await session.execute("localStorage.setItem('lumiframe.locale.v1', 'zh');");
+    await session.reload();
     await click("button.shell-nav__item[data-view='monitors']");
     await waitForElement(".displays-monitor[data-monitor='DISPLAY-2']");
     const main = mainWindow(sandbox);

@@ -45,8 +45,7 @@ test("a five-minute break on a fast clock ends with the chime and leaves the wal
   await waitFor(async () => (await invoke("engine_status"))?.monitors?.[0]?.wallpaperId === "builtin-clouds", {
     what: "the assigned wallpaper playing",
   });
-  await session.execute(`location.reload();`);
-  await session.waitForAppPage();
+  await session.reload();
   const before = await wallpaperState();
   assert.equal(before.paused, false);
   assert.notEqual(before.surfaces[0], null);

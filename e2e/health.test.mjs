@@ -41,8 +41,7 @@ function listing(folder) {
 }
 
 async function reloadApp() {
-  await session.execute(`location.reload();`);
-  await session.waitForAppPage();
+  await session.reload();
   await waitFor(() => shown(".shell-dock"), { what: "the shell after the reload" });
 }
 

@@ -20,8 +20,8 @@ before(async () => {
   sandbox = makeSandbox("settings");
   session = await startSession(sandbox);
   invoke = invoker(session);
-  await session.execute("localStorage.setItem('lumiframe.locale.v1', 'zh'); location.reload();");
-  await session.waitForAppPage();
+  await session.execute("localStorage.setItem('lumiframe.locale.v1', 'zh');");
+  await session.reload();
   await clickWhenShown("button.shell-nav__item[data-view='settings']");
   await waitForElement(".settings-view");
 });
@@ -142,8 +142,7 @@ test("moving the library folder carries every file across and the library keeps 
   const config = await invoke("get_config");
   config.assignments = [{ monitorId: "*", wallpaperId: item.id, fit: "cover" }];
   await invoke("save_config", { config });
-  await session.execute("location.reload();");
-  await session.waitForAppPage();
+  await session.reload();
   await clickWhenShown("button.shell-nav__item[data-view='settings']");
 
   const oldRoot = (await invoke("get_wallpaper_storage_info")).currentDir;

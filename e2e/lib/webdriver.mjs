@@ -69,12 +69,16 @@ export class Session {
   // Waits until the main page of the app scheme has loaded.
   async waitForAppPage() {
     return waitFor(
-      () =>
-        this.execute(
-          "return location.origin === 'lf://localhost' && document.readyState === 'complete';",
-        ),
+      () => this.execute("return location.origin === 'lf://localhost' && document.readyState === 'complete';"),
       { what: "the app page" },
     );
+  }
+
+  // Reloads the page and waits for the new one: WebDriver's refresh returns after the navigation,
+  // where a script's location.reload() returns before the old page goes.
+  async reload() {
+    await this.call("POST", "/refresh", {});
+    return this.waitForAppPage();
   }
 
   async close() {
