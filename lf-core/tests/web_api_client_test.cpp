@@ -29,6 +29,10 @@ using testing::RecordedRequest;
 constexpr std::string_view kApiTransport = "无法连接授权服务器：";
 constexpr std::string_view kAccountTransport = "网络连接失败: ";
 
+const AccessTokenSource kSignedOut = []() -> Expected<std::string, std::string> {
+  return unexpected(std::string("请先登录 Oxta 通行证账号"));
+};
+
 // Reply headers in order, as the fake takes them (a JSON object would merge equal names).
 json headers(std::initializer_list<std::pair<std::string, std::string>> pairs) {
   json list = json::array();
@@ -110,7 +114,7 @@ TEST_F(WebApiClient, JsonPostCarriesTheAgentTheJsonHeadersTheCompactBodyAndTheTo
   fake().script("POST", "/lumiframe-api/telemetry", {{"json", {{"ok", true}}}});
   const json body = {{"event", "app_open"}, {"platform", "linux"}, {"tags", {1, 2}}};
   ASSERT_TRUE(api_post_json("/telemetry", body, kSignedIn));
-  ASSERT_TRUE(api_post_json("/telemetry", body, {}));
+  ASSERT_TRUE(api_post_json("/telemetry", body, kSignedOut));
   ASSERT_TRUE(api_get("/telemetry", kSignedIn));  // unscripted: a 404 reply, still a reply
 
   const auto requests = sent();

@@ -94,6 +94,7 @@ struct Exchange {
   std::vector<HttpHeader> headers;
   std::string body;
   bool discard_body = false;  // a redirect that will be followed
+  std::size_t discarded = 0;
   bool head_done = false;
   std::string failure;  // why a callback stopped the transfer
 
@@ -142,7 +143,11 @@ struct Exchange {
   }
 
   bool take_body(std::string_view chunk) {
-    if (discard_body) return true;
+    if (discard_body) {
+      discarded += chunk.size();
+      return discarded <= settings.reply_limit ||
+             stop("redirect reply larger than " + std::to_string(settings.reply_limit) + " bytes");
+    }
     if (sink != nullptr && sink->on_chunk) {
       return sink->on_chunk(chunk) || stop("the receiver stopped the download");
     }
