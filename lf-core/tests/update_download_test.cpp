@@ -1,6 +1,8 @@
 #include "update/update_download.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +14,7 @@
 
 #include "support/temp_dir.h"
 #include "update/sha256.h"
+#include "update/signed_manifest.h"
 #include "update/update_folder.h"
 #include "update/update_request.h"
 #include "util/hex.h"
@@ -159,6 +162,14 @@ TEST(UpdateDownload, RequestChecksAddressThenNameThenKey) {
       EXPECT_EQ(target.error(), c.error) << c.url << " " << c.name;
     }
   }
+}
+
+TEST(UpdateDownload, BuildWithoutAKeyRefusesDownloads) {
+  if (update_public_key()) GTEST_SKIP() << "this build has an update key";
+  auto target = check_download_request("https://lumiframe.example/a.dmg", "a.dmg", kHost,
+                                       update_public_key());
+  ASSERT_FALSE(target);
+  EXPECT_EQ(target.error(), download_error::kNoKey);
 }
 
 TEST(UpdateDownload, VouchedDigestComesFromTheManifest) {
@@ -314,6 +325,30 @@ TEST(UpdateDownload, OverTheLimitEndsTheDownload) {
   ASSERT_FALSE(finished);
   EXPECT_EQ(finished.error(), download_error::kTooLarge);
   EXPECT_TRUE(names_in(root / folder_name()).empty());
+}
+
+// A file size limit of the process makes the write fail; the partial file stays for the next
+// download of the name to replace.
+TEST(UpdateDownload, FailedWriteEndsTheDownload) {
+  TempDir root;
+  auto started = UpdateDownload::begin(open_folder(root), std::string(kName), sha256_hex("x"));
+  ASSERT_TRUE(started) << started.error();
+  rlimit old_limit{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+  const auto old_handler = ::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = old_limit;
+  small.rlim_cur = 4;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  auto written = started->append("abcdefgh");
+  ::setrlimit(RLIMIT_FSIZE, &old_limit);
+  ::signal(SIGXFSZ, old_handler);
+
+  ASSERT_FALSE(written);
+  EXPECT_EQ(written.error(), std::string(download_error::kWrite) + system_error_text(EFBIG));
+  auto finished = started->finish();
+  ASSERT_FALSE(finished);
+  EXPECT_EQ(finished.error(), written.error());
+  EXPECT_EQ(names_in(root / folder_name()), std::set<std::string>{std::string(kPartialName)});
 }
 
 TEST(UpdateDownload, PlantedLinksAreReplacedNeverFollowed) {

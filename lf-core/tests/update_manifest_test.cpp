@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "update/ed25519.h"
+#include "update/update_key_setting.h"
 #include "util/hex.h"
 
 namespace lf {
@@ -210,6 +211,9 @@ TEST(UpdateManifest, TokenTable) {
        token_for(R"({"v":1,"version":"1.2.0","publishedAt":"","assets":[{"name":"a.dmg",)"
                  R"("sha256":"00"}]})"),
        error::kPayload},
+      {"signed payload that is not UTF-8",
+       token_for("{\"v\":1,\"version\":\"1.2\xff\",\"publishedAt\":\"\",\"assets\":[]}"),
+       error::kPayload},
       {"v given twice",
        token_for(R"({"v":1,"v":1,"version":"1.2.0","publishedAt":"","assets":[]})"),
        error::kPayload},
@@ -302,6 +306,16 @@ TEST(UpdateManifest, Ed25519VerifiesTheRfc8032Vector) {
   EXPECT_FALSE(verify("x"));
   signature[63] = static_cast<char>(signature[63] ^ 0x10);
   EXPECT_FALSE(verify(""));
+}
+
+TEST(UpdateManifest, BuiltInKeyIsTheBuildSetting) {
+  const auto key = update_public_key();
+  if (kUpdatePublicKeyText.empty()) {
+    EXPECT_FALSE(key);
+  } else {
+    ASSERT_TRUE(key) << kUpdatePublicKeyText;
+    EXPECT_TRUE(is_ed25519_point(*key));
+  }
 }
 
 TEST(UpdateManifest, KeyTextReading) {
