@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <set>
@@ -221,6 +222,22 @@ TEST(UpdateDownload, FolderIsCreatedForTheUserAlone) {
   auto again = UpdateFolder::open(temp_root);
   ASSERT_TRUE(again) << again.error();
   EXPECT_EQ(permissions_of(again->path()), 0700u);
+}
+
+TEST(UpdateDownload, DefaultFolderIsInTheSystemTemporaryFolder) {
+  TempDir root;
+  const char* old = std::getenv("TMPDIR");
+  const std::optional<std::string> saved = old ? std::optional<std::string>(old) : std::nullopt;
+  ::setenv("TMPDIR", root.path().c_str(), 1);
+  auto folder = UpdateFolder::open_default();
+  if (saved) {
+    ::setenv("TMPDIR", saved->c_str(), 1);
+  } else {
+    ::unsetenv("TMPDIR");
+  }
+  ASSERT_TRUE(folder) << folder.error();
+  EXPECT_EQ(folder->path(), root / folder_name());
+  EXPECT_EQ(permissions_of(folder->path()), 0700u);
 }
 
 TEST(UpdateDownload, FolderPathTakenByAnythingElseIsRefused) {
