@@ -14,6 +14,7 @@ set(allowed_store "model;json;util")
 set(allowed_net "util")
 set(allowed_lighting "net;engine;model;json;util")
 set(allowed_library "store;engine;model;json;util")
+set(allowed_account "store;model;json;util")
 
 set(core_dir "${SOURCE_DIR}/lf-core/src")
 set(failures "")
