@@ -94,6 +94,16 @@ class AccountStoreTest : public ::testing::Test {
   std::vector<std::string> spent;
 };
 
+TEST(AccountFilePath, LiesInTheDataFolderWhichItCreates) {
+  const TempDir home;
+  FolderEnvironment env;
+  env.home = home.path().string();
+  const auto path = account_file_path(env);
+  EXPECT_EQ(path, home / ".local/share/Lumiframe/oxta_account.json");
+  EXPECT_TRUE(std::filesystem::is_directory(path.parent_path()));
+  EXPECT_FALSE(testing::exists_entry(path));
+}
+
 TEST_F(AccountStoreTest, SaveKeepsTheTokensInTheKeyringAndOnlyTheProfileInTheFile) {
   const mode_t old_mask = ::umask(0);
   const auto saved = store.save(sample_account());

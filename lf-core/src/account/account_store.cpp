@@ -7,7 +7,6 @@
 
 #include "account/private_file.h"
 #include "json/codec.h"
-#include "store/folders.h"
 #include "util/file_io.h"
 #include "util/unicode_text.h"
 #include "util/utf8.h"
@@ -49,8 +48,12 @@ std::string keyring_failure_text(const SecretStoreError& error) {
 }  // namespace
 
 std::filesystem::path account_file_path() {
-  (void)ensure_data_dirs();
-  return app_data_dir() / "oxta_account.json";
+  return account_file_path(FolderEnvironment::of_process());
+}
+
+std::filesystem::path account_file_path(const FolderEnvironment& env) {
+  (void)ensure_data_dirs(env);
+  return app_data_dir(env) / "oxta_account.json";
 }
 
 AccountStore::AccountStore(std::filesystem::path account_file, SecretStore& secrets, Clock clock)

@@ -20,6 +20,7 @@
 #include "account/secret_store.h"
 #include "account/stored_account.h"
 #include "account/token_refresh.h"
+#include "store/folders.h"
 #include "util/expected.h"
 
 namespace lf {
@@ -29,6 +30,7 @@ inline constexpr KeyringItem kAccountTokensItem{.service = "cn.oxta.lumiframe.te
 
 // "oxta_account.json" in the data folder, after an attempt to create the data folders.
 std::filesystem::path account_file_path();
+std::filesystem::path account_file_path(const FolderEnvironment& env);
 
 class AccountStore {
  public:

@@ -21,9 +21,10 @@ struct TokenReply {
   nlohmann::json body;  // the reply's JSON; anything but an object reads as no members
 };
 
-// Sends the refresh grant (token_refresh_body of the refresh token) and gives the reply, or the
-// finished error text when the request did not reach the service. Called with the account
-// store's write lock held, so it must not call back into the store.
+// Posts the refresh grant (token_refresh_body of the refresh token) to the account service's
+// "/token" and gives the reply, or the finished error text ("网络连接失败: ...") when the
+// request did not reach the service. Called with the account store's write lock held, so it
+// must not call back into the store.
 using TokenRefresher =
     std::function<Expected<TokenReply, std::string>(std::string_view refresh_token)>;
 
