@@ -17,6 +17,7 @@ set(allowed_library "store;engine;model;json;util")
 set(allowed_online "json;util")
 set(allowed_update "json;util")
 set(allowed_account "store;model;json;util")
+set(allowed_services "online;account;update;store;model;json;util")
 
 set(core_dir "${SOURCE_DIR}/lf-core/src")
 set(failures "")

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "account/secret_store.h"
 #include "platform/asset_source.h"
 #include "platform/platform.h"
 #include "platform/power_probe.h"
@@ -18,6 +19,8 @@ class PlatformHost {
   virtual Platform& platform() = 0;
   // For the system watcher's thread only (see PowerProbe).
   virtual PowerProbe& power_probe() = 0;
+  // The desktop's keyring, for the signed-in account's tokens; any thread.
+  virtual SecretStore& secret_store() = 0;
 };
 
 struct PlatformOptions {

@@ -136,7 +136,7 @@ TEST(Dispatcher, ACommandWithoutABodyIsNotFoundThroughTheWorker) {
   for (const CommandEntry& entry : command_table()) {
     if (entry.body == nullptr) later.emplace_back(entry.name);
   }
-  ASSERT_EQ(later.size(), 12u);
+  ASSERT_EQ(later.size(), 10u);
   auto replies = std::make_shared<Replies>();
   for (const std::string& name : later) {
     platform::IpcCall call = make_call(name, nlohmann::json::object(), replies);

@@ -9,6 +9,7 @@
 #include "platform/gtk/gtk_tray.h"
 #include "platform/gtk/gtk_window_system.h"
 #include "platform/linux/linux_power_probe.h"
+#include "platform/linux/secret_service_store.h"
 
 namespace lf::platform::gtk {
 namespace {
@@ -18,6 +19,7 @@ class GtkPlatform final : public PlatformHost {
   explicit GtkPlatform(PlatformOptions options) : windows_(std::move(options.assets), opener_) {}
   Platform& platform() override { return platform_; }
   PowerProbe& power_probe() override { return power_; }
+  SecretStore& secret_store() override { return secrets_; }
 
  private:
   GtkMainLoop loop_;
@@ -26,6 +28,7 @@ class GtkPlatform final : public PlatformHost {
   GtkTray tray_;
   GtkWindowSystem windows_;
   linux_desktop::LinuxPowerProbe power_;
+  linux_desktop::SecretServiceStore secrets_;
   Platform platform_{loop_, windows_, tray_, monitors_, opener_};
 };
 

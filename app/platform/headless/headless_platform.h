@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "account/memory_secret_store.h"
 #include "platform/headless/headless_dialogs.h"
 #include "platform/headless/headless_main_loop.h"
 #include "platform/headless/headless_power_probe.h"
@@ -63,6 +64,7 @@ class HeadlessPlatform final : public PlatformHost {
   HeadlessPlatform() = default;
   Platform& platform() override { return platform_; }
   PowerProbe& power_probe() override { return power; }
+  SecretStore& secret_store() override { return secrets; }
 
   HeadlessMainLoop loop;
   HeadlessOpener opener;
@@ -71,6 +73,7 @@ class HeadlessPlatform final : public PlatformHost {
   HeadlessTray tray;
   HeadlessMonitors monitors;
   HeadlessPowerProbe power;
+  MemorySecretStore secrets;
 
  private:
   Platform platform_{loop, windows, tray, monitors, opener};

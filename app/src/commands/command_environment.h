@@ -14,6 +14,7 @@
 namespace lf {
 
 class AsyncRuntime;
+class OnlineAccount;
 
 // What the command bodies work on besides the platform: the folders, the configuration store of
 // the data folder those folders give, and the services of other modules, injected. Built once
@@ -30,6 +31,8 @@ struct CommandEnvironment {
   // The processor load between two system_stats calls; shared by the copies too.
   std::shared_ptr<CpuLoadMeter> cpu_load = std::make_shared<CpuLoadMeter>();
 
+  // The signed-in account of the maker's service; set by whoever owns the keyring.
+  std::shared_ptr<OnlineAccount> account;
   // The store is that of app_data_dir(folders).
   CommandEnvironment(FolderEnvironment folders, std::function<bool()> autostart_installed,
                      AsyncRuntime* async);

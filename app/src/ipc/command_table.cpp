@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "commands/account_commands.h"
 #include "commands/app_info_command.h"
 #include "commands/async_commands.h"
 #include "commands/autostart_command.h"
@@ -51,7 +52,7 @@ constexpr std::array kCommands{
                  extract_wallpaper_accent_color_command, "提取主色线程异常: {}"},
     CommandEntry{"fetch_online_catalog", Asynchronous, kNoBodyYet, "获取云端精选库线程异常: {}"},
     CommandEntry{"get_config", Inline, get_config_command},
-    CommandEntry{"get_oxta_account", Synchronous, kNoBodyYet},
+    CommandEntry{"get_oxta_account", Synchronous, get_oxta_account_command},
     CommandEntry{"get_wallpaper_storage_info", Asynchronous, get_wallpaper_storage_info_command,
                  "读取壁纸存储信息失败: {}"},
     CommandEntry{"get_wallpaper_surface", Synchronous, get_wallpaper_surface_command},
@@ -65,7 +66,7 @@ constexpr std::array kCommands{
     CommandEntry{"list_my_feedbacks", Asynchronous, kNoBodyYet, "反馈查询线程异常: {}"},
     CommandEntry{"list_running_apps", Asynchronous, list_running_apps_command},
     CommandEntry{"login_oxta_account", Asynchronous, kNoBodyYet, "登录线程异常: {}"},
-    CommandEntry{"logout_oxta_account", Synchronous, kNoBodyYet},
+    CommandEntry{"logout_oxta_account", Synchronous, logout_oxta_account_command},
     CommandEntry{"mark_feedback_read", Asynchronous, kNoBodyYet, "标记已读线程异常: {}"},
     CommandEntry{"media_now_playing", Asynchronous, media_now_playing_command},
     CommandEntry{"next_wallpaper", Inline, next_wallpaper_command},

@@ -18,6 +18,7 @@
 #include "playback/host_state.h"
 #include "playback/system_watcher.h"
 #include "playback/wallpaper_engine.h"
+#include "services/online_account.h"
 #include "startup/app_role.h"
 #include "startup/crash_reporter.h"
 #include "startup/setup_step.h"
@@ -154,6 +155,8 @@ int run(int argc, char** argv, const StartupServices& services) {
   AsyncRuntime async(kAsyncWorkers,
                      [](const std::string&) { report_exception(std::current_exception()); });
   CommandEnvironment commands(FolderEnvironment::of_process(), {}, &async);
+  commands.account = std::make_shared<OnlineAccount>(account_file_path(commands.folders),
+                                                     (*platform_host)->secret_store());
   commands.autostart_entry = autostart_entry_path();
   commands.autostart_installed = [entry = commands.autostart_entry] {
     return autostart_installed(entry);

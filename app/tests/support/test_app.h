@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "account/memory_secret_store.h"
 #include "app_handle.h"
 #include "commands/command_environment.h"
 #include "ipc/dispatcher.h"
@@ -23,6 +24,7 @@
 #include "platform/platform.h"
 #include "playback/host_state.h"
 #include "playback/surface_engine.h"
+#include "services/online_account.h"
 #include "support/temp_dir.h"
 
 namespace lf::testing {
@@ -97,6 +99,7 @@ class TestApp {
     app.host = host;
     app.engine = &engine;
     app.commands = &env;
+    env.account = std::make_shared<OnlineAccount>(account_file_path(env.folders), secrets);
   }
 
   // One call through the dispatcher; the answers it got before the dispatcher returned.
@@ -154,6 +157,7 @@ class TestApp {
   platform::headless::HeadlessOpener opener;
   platform::Platform platform{loop, windows, tray, monitors, opener};
   bool autostart_installed = false;
+  MemorySecretStore secrets;
   CommandEnvironment env;
   CountingEngine engine;
   std::shared_ptr<HostStateHandle> host = std::make_shared<HostStateHandle>();
