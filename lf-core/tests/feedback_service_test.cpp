@@ -238,6 +238,36 @@ TEST_F(FeedbackService, TheListIsTheReplyDataOrAnEmptyOne) {
   EXPECT_EQ(request.body, "");
 }
 
+TEST_F(FeedbackService, AnExpiredTokenIsRefreshedFirstAndTheNewOneIsSent) {
+  StoredAccount expired{.sub = "u-1",
+                        .accessToken = "access-old",
+                        .refreshToken = "refresh-1",
+                        .expiresAt = unix_now_secs() - 5};
+  ASSERT_TRUE(account.save(expired));
+  fake().script("POST", "/auth/token",
+                {{"json", {{"access_token", "access-2"}, {"refresh_token", "refresh-2"}}}});
+  fake().script("GET", path("/mine"), {{"json", {{"code", "00000"}}}});
+  ASSERT_TRUE(list_my_feedbacks_blocking(account));
+  const auto requests = sent();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[0].path, "/auth/token");
+  EXPECT_EQ(requests[1].header("Authorization"), "Bearer access-2");
+  EXPECT_EQ(account.load().value_or(StoredAccount{}).refreshToken, "refresh-2");
+}
+
+TEST_F(FeedbackService, ARefusedRefreshSignsOutAndSendsNoFeedbackRequest) {
+  ASSERT_TRUE(account.save(StoredAccount{
+      .sub = "u-1", .accessToken = "a", .refreshToken = "r", .expiresAt = unix_now_secs() - 5}));
+  fake().script("POST", "/auth/token", {{"status", 401}, {"json", {{"error", "invalid_grant"}}}});
+  const auto submitted = submit_app_feedback_blocking(account, form());
+  ASSERT_FALSE(submitted);
+  EXPECT_EQ(submitted.error(), "登录会话已失效，请重新登录 Oxta 账号");
+  const auto requests = sent();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].path, "/auth/token");
+  EXPECT_FALSE(account.load());
+}
+
 TEST_F(FeedbackService, MarkReadSendsTheIdOrNullAndTakesAnyReply) {
   const struct {
     std::optional<std::int64_t> id;
