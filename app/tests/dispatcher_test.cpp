@@ -71,7 +71,7 @@ TEST(Dispatcher, TableIsSortedAndHoldsEveryCommandOnce) {
       {"export_config_backup", Synchronous, true},
       {"export_lfp", Asynchronous, true},
       {"extract_wallpaper_accent_color", Asynchronous, true},
-      {"fetch_online_catalog", Asynchronous, false},
+      {"fetch_online_catalog", Asynchronous, true},
       {"get_config", Inline, true},
       {"get_oxta_account", Synchronous, true},
       {"get_wallpaper_storage_info", Asynchronous, true},
@@ -83,11 +83,11 @@ TEST(Dispatcher, TableIsSortedAndHoldsEveryCommandOnce) {
       {"install_gnome_extension", Synchronous, true},
       {"list_crash_logs", Synchronous, true},
       {"list_monitors", Inline, true},
-      {"list_my_feedbacks", Asynchronous, false},
+      {"list_my_feedbacks", Asynchronous, true},
       {"list_running_apps", Asynchronous, true},
       {"login_oxta_account", Asynchronous, false},
       {"logout_oxta_account", Synchronous, true},
-      {"mark_feedback_read", Asynchronous, false},
+      {"mark_feedback_read", Asynchronous, true},
       {"media_now_playing", Asynchronous, true},
       {"next_wallpaper", Inline, true},
       {"open_external_url", Synchronous, true},
@@ -103,14 +103,14 @@ TEST(Dispatcher, TableIsSortedAndHoldsEveryCommandOnce) {
       {"save_snapshot_png", Synchronous, true},
       {"save_thumbnail_base64", Inline, true},
       {"scan_wallpaper_dir", Asynchronous, true},
-      {"send_optin_telemetry", Asynchronous, false},
+      {"send_optin_telemetry", Asynchronous, true},
       {"set_autostart", Synchronous, true},
       {"set_ui_theme", Inline, true},
       {"set_wallpaper_dir", Asynchronous, true},
       {"solar_times_today", Synchronous, true},
       {"start_lan_push", Asynchronous, true},
       {"stop_lan_push", Synchronous, true},
-      {"submit_app_feedback", Asynchronous, false},
+      {"submit_app_feedback", Asynchronous, true},
       {"sync_lockscreen_wallpaper", Asynchronous, true},
       {"system_stats", Synchronous, true},
       {"test_led_sync", Asynchronous, true},
@@ -136,7 +136,7 @@ TEST(Dispatcher, ACommandWithoutABodyIsNotFoundThroughTheWorker) {
   for (const CommandEntry& entry : command_table()) {
     if (entry.body == nullptr) later.emplace_back(entry.name);
   }
-  ASSERT_EQ(later.size(), 10u);
+  ASSERT_EQ(later.size(), 5u);
   auto replies = std::make_shared<Replies>();
   for (const std::string& name : later) {
     platform::IpcCall call = make_call(name, nlohmann::json::object(), replies);

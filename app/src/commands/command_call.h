@@ -3,6 +3,7 @@
 // One IPC call as a command sees it: its arguments, read by key with the command layer's error
 // texts, and its reply channel, which answers once.
 
+#include <concepts>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -79,9 +80,21 @@ class CommandCall {
   // The member, none when missing; the bytes-payload text for a raw payload.
   Expected<const nlohmann::json*, std::string> find(std::string_view key) const;
 
+  // A record with a reader of its own (one with a member the codec cannot read) is read by it.
+  template <class T>
+  static json::Result<T> read_value(const nlohmann::json& value) {
+    if constexpr (requires {
+                    { T::from_value(value) } -> std::same_as<json::Result<T>>;
+                  }) {
+      return T::from_value(value);
+    } else {
+      return json::from_value<T>(value);
+    }
+  }
+
   template <class T>
   Expected<T, std::string> read(std::string_view key, const nlohmann::json& value) const {
-    auto result = json::from_value<T>(value);
+    auto result = read_value<T>(value);
     if (!result) return unexpected(invalid_args_text(command_, key, result.error()));
     return std::move(result).value();
   }

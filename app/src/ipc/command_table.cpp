@@ -8,10 +8,12 @@
 #include "commands/async_commands.h"
 #include "commands/autostart_command.h"
 #include "commands/backup_commands.h"
+#include "commands/catalog_commands.h"
 #include "commands/config_commands.h"
 #include "commands/crash_log_commands.h"
 #include "commands/creative_commands.h"
 #include "commands/engine_commands.h"
+#include "commands/feedback_commands.h"
 #include "commands/import_commands.h"
 #include "commands/library_commands.h"
 #include "commands/lighting_commands.h"
@@ -50,7 +52,8 @@ constexpr std::array kCommands{
     CommandEntry{"export_lfp", Asynchronous, export_lfp_command, "导出壁纸包线程异常: {}"},
     CommandEntry{"extract_wallpaper_accent_color", Asynchronous,
                  extract_wallpaper_accent_color_command, "提取主色线程异常: {}"},
-    CommandEntry{"fetch_online_catalog", Asynchronous, kNoBodyYet, "获取云端精选库线程异常: {}"},
+    CommandEntry{"fetch_online_catalog", Asynchronous, fetch_online_catalog_command,
+                 "获取云端精选库线程异常: {}"},
     CommandEntry{"get_config", Inline, get_config_command},
     CommandEntry{"get_oxta_account", Synchronous, get_oxta_account_command},
     CommandEntry{"get_wallpaper_storage_info", Asynchronous, get_wallpaper_storage_info_command,
@@ -63,11 +66,13 @@ constexpr std::array kCommands{
     CommandEntry{"install_gnome_extension", Synchronous, install_gnome_extension_command},
     CommandEntry{"list_crash_logs", Synchronous, list_crash_logs_command},
     CommandEntry{"list_monitors", Inline, list_monitors_command},
-    CommandEntry{"list_my_feedbacks", Asynchronous, kNoBodyYet, "反馈查询线程异常: {}"},
+    CommandEntry{"list_my_feedbacks", Asynchronous, list_my_feedbacks_command,
+                 "反馈查询线程异常: {}"},
     CommandEntry{"list_running_apps", Asynchronous, list_running_apps_command},
     CommandEntry{"login_oxta_account", Asynchronous, kNoBodyYet, "登录线程异常: {}"},
     CommandEntry{"logout_oxta_account", Synchronous, logout_oxta_account_command},
-    CommandEntry{"mark_feedback_read", Asynchronous, kNoBodyYet, "标记已读线程异常: {}"},
+    CommandEntry{"mark_feedback_read", Asynchronous, mark_feedback_read_command,
+                 "标记已读线程异常: {}"},
     CommandEntry{"media_now_playing", Asynchronous, media_now_playing_command},
     CommandEntry{"next_wallpaper", Inline, next_wallpaper_command},
     CommandEntry{"open_external_url", Synchronous, open_external_url_command},
@@ -84,7 +89,7 @@ constexpr std::array kCommands{
     CommandEntry{"save_thumbnail_base64", Inline, save_thumbnail_base64_command},
     CommandEntry{"scan_wallpaper_dir", Asynchronous, scan_wallpaper_dir_command,
                  "扫描壁纸目录线程异常: {}"},
-    CommandEntry{"send_optin_telemetry", Asynchronous, kNoBodyYet},
+    CommandEntry{"send_optin_telemetry", Asynchronous, send_optin_telemetry_command},
     CommandEntry{"set_autostart", Synchronous, set_autostart_command},
     CommandEntry{"set_ui_theme", Inline, set_ui_theme_command},
     CommandEntry{"set_wallpaper_dir", Asynchronous, set_wallpaper_dir_command,
@@ -92,7 +97,8 @@ constexpr std::array kCommands{
     CommandEntry{"solar_times_today", Synchronous, solar_times_today_command},
     CommandEntry{"start_lan_push", Asynchronous, start_lan_push_command, "启动局域网推送异常: {}"},
     CommandEntry{"stop_lan_push", Synchronous, stop_lan_push_command},
-    CommandEntry{"submit_app_feedback", Asynchronous, kNoBodyYet, "反馈提交线程异常: {}"},
+    CommandEntry{"submit_app_feedback", Asynchronous, submit_app_feedback_command,
+                 "反馈提交线程异常: {}"},
     CommandEntry{"sync_lockscreen_wallpaper", Asynchronous, sync_lockscreen_wallpaper_command,
                  "同步锁屏线程异常: {}"},
     CommandEntry{"system_stats", Synchronous, system_stats_command},
