@@ -66,8 +66,8 @@ const RemoteAsset* chosen_installer(const std::vector<RemoteAsset>& installers) 
 }
 
 std::string installer_address(const RemoteAsset& asset, std::string_view origin) {
-  for (const auto& address : {asset.browser_download_url, asset.url}) {
-    if (address && !trim_unicode_white_space(*address).empty()) return trimmed(*address);
+  for (const auto* address : {&asset.browser_download_url, &asset.url}) {
+    if (*address && !trim_unicode_white_space(**address).empty()) return trimmed(**address);
   }
   const std::string name = trimmed(asset.name);
   if (name.empty()) return {};
