@@ -15,7 +15,7 @@ set(allowed_net "util")
 set(allowed_lighting "net;engine;model;json;util")
 set(allowed_library "store;engine;model;json;util")
 set(allowed_online "json;util")
-set(allowed_update "json;util")
+set(allowed_update "online;json;util")
 set(allowed_account "store;model;json;util")
 set(allowed_services "online;account;update;store;model;json;util")
 

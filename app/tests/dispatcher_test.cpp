@@ -58,12 +58,12 @@ TEST(Dispatcher, TableIsSortedAndHoldsEveryCommandOnce) {
       {"apply_wallpaper_profile", Inline, true},
       {"audio_spectrum", Synchronous, true},
       {"check_ffmpeg", Synchronous, true},
-      {"check_for_update", Asynchronous, false},
+      {"check_for_update", Asynchronous, true},
       {"check_library_health", Asynchronous, true},
       {"clear_crash_logs", Synchronous, true},
       {"decoder_caps", Synchronous, true},
       {"delete_oxta_account", Asynchronous, false},
-      {"download_and_verify_update", Asynchronous, false},
+      {"download_and_verify_update", Asynchronous, true},
       {"engine_pause", Inline, true},
       {"engine_quit", Synchronous, true},
       {"engine_status", Inline, true},
@@ -136,7 +136,7 @@ TEST(Dispatcher, ACommandWithoutABodyIsNotFoundThroughTheWorker) {
   for (const CommandEntry& entry : command_table()) {
     if (entry.body == nullptr) later.emplace_back(entry.name);
   }
-  ASSERT_EQ(later.size(), 5u);
+  ASSERT_EQ(later.size(), 3u);
   auto replies = std::make_shared<Replies>();
   for (const std::string& name : later) {
     platform::IpcCall call = make_call(name, nlohmann::json::object(), replies);
@@ -259,6 +259,29 @@ TEST(Dispatcher, MultiArgumentErrorsNameTheFirstArgumentThatFails) {
        "invalid args `snapshotDataUrl` for command `sync_lockscreen_wallpaper`: invalid type: "
        "integer `7`, expected a string"},
       {"test_led_sync", {{"hexColor", 5}}, "command test_led_sync missing required key config"},
+      {"check_for_update",
+       {{"channel", 5}},
+       "invalid args `channel` for command `check_for_update`: invalid type: integer `5`, "
+       "expected a string"},
+      {"download_and_verify_update",
+       {{"expectedSha256", 1}, {"assetName", "a.dmg"}, {"launchAfter", true}},
+       "command download_and_verify_update missing required key assetUrl"},
+      {"download_and_verify_update",
+       {{"assetUrl", "https://x/a.dmg"},
+        {"expectedSha256", ""},
+        {"assetName", "a.dmg"},
+        {"signedManifest", 3},
+        {"launchAfter", "true"}},
+       "invalid args `signedManifest` for command `download_and_verify_update`: invalid type: "
+       "integer `3`, expected a string"},
+      {"download_and_verify_update",
+       {{"assetUrl", "https://x/a.dmg"},
+        {"expectedSha256", ""},
+        {"assetName", "a.dmg"},
+        {"signedManifest", nullptr},
+        {"launchAfter", "true"}},
+       "invalid args `launchAfter` for command `download_and_verify_update`: invalid type: string "
+       "\"true\", expected a boolean"},
       {"test_led_sync",
        {{"config", {{"port", 70000}}}, {"hexColor", 5}},
        "invalid args `config` for command `test_led_sync`: invalid value: integer `70000`, "

@@ -23,6 +23,7 @@
 #include "commands/share_commands.h"
 #include "commands/shell_commands.h"
 #include "commands/system_commands.h"
+#include "commands/update_commands.h"
 
 namespace lf {
 
@@ -38,12 +39,14 @@ constexpr std::array kCommands{
     CommandEntry{"apply_wallpaper_profile", Inline, apply_wallpaper_profile_command},
     CommandEntry{"audio_spectrum", Synchronous, audio_spectrum_command},
     CommandEntry{"check_ffmpeg", Synchronous, check_ffmpeg_command},
-    CommandEntry{"check_for_update", Asynchronous, kNoBodyYet, "检查更新线程异常: {}"},
+    CommandEntry{"check_for_update", Asynchronous, check_for_update_command,
+                 "检查更新线程异常: {}"},
     CommandEntry{"check_library_health", Asynchronous, check_library_health_command, "{}"},
     CommandEntry{"clear_crash_logs", Synchronous, clear_crash_logs_command},
     CommandEntry{"decoder_caps", Synchronous, decoder_caps_command},
     CommandEntry{"delete_oxta_account", Asynchronous, kNoBodyYet, "注销线程异常: {}"},
-    CommandEntry{"download_and_verify_update", Asynchronous, kNoBodyYet, "更新下载线程异常: {}"},
+    CommandEntry{"download_and_verify_update", Asynchronous, download_and_verify_update_command,
+                 "更新下载线程异常: {}"},
     CommandEntry{"engine_pause", Inline, engine_pause_command},
     CommandEntry{"engine_quit", Synchronous, engine_quit_command},
     CommandEntry{"engine_status", Inline, engine_status_command},
