@@ -363,9 +363,11 @@ TEST_F(WebApiClient, TlsIsVerifiedAgainstTheTrustedAuthorities) {
 }
 
 TEST_F(WebApiClient, TimeOutsBoundEachWaitButNotTheWholeExchange) {
-  const AgentSettings quick{.connect_timeout = milliseconds(300),
-                            .read_timeout = milliseconds(500),
-                            .write_timeout = milliseconds(500)};
+  // Margins wide enough for a loaded machine or a sanitizer build: every gap of the trickle is
+  // well inside the read time-out, and the trickle as a whole lasts longer than it.
+  const AgentSettings quick{.connect_timeout = milliseconds(1000),
+                            .read_timeout = milliseconds(1000),
+                            .write_timeout = milliseconds(1000)};
   const std::string big_body(std::size_t{48} << 20, 'x');
   SilentListener silent;
   const struct {
@@ -378,10 +380,11 @@ TEST_F(WebApiClient, TimeOutsBoundEachWaitButNotTheWholeExchange) {
       {"slow head", {{"delay_ms", 5000}}, "", "", "read timed out"},
       {"stalled body", {{"stall_ms", 5000}, {"body", "late"}}, "", "", "read timed out"},
       {"trickle",
-       {{"chunks", json::array({{{"data", "a"}, {"delay_ms", 250}},
-                                {{"data", "b"}, {"delay_ms", 250}},
-                                {{"data", "c"}, {"delay_ms", 250}},
-                                {{"data", "d"}, {"delay_ms", 250}}})}},
+       {{"chunks", json::array({{{"data", "a"}, {"delay_ms", 300}},
+                                {{"data", "b"}, {"delay_ms", 300}},
+                                {{"data", "c"}, {"delay_ms", 300}},
+                                {{"data", "d"}, {"delay_ms", 300}},
+                                {{"data", "e"}, {"delay_ms", 300}}})}},
        "",
        "",
        std::nullopt},
@@ -408,8 +411,8 @@ TEST_F(WebApiClient, TimeOutsBoundEachWaitButNotTheWholeExchange) {
           << c.name << ": " << response.error();
     } else {
       ASSERT_TRUE(response) << c.name << ": " << response.error();
-      EXPECT_EQ(response->body, "abcd");
-      EXPECT_GT(took, std::chrono::milliseconds(900)) << c.name;
+      EXPECT_EQ(response->body, "abcde");
+      EXPECT_GT(took, std::chrono::milliseconds(1400)) << c.name;
     }
   }
 }
