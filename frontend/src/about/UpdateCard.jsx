@@ -4,7 +4,7 @@ import { aboutText } from "./aboutTexts.js";
 import { openLinkExternally } from "./externalLink.js";
 import { readAutoCheck, readChannel, writeAutoCheck, writeChannel } from "./updatePrefs.js";
 import { lastUpdateResult } from "./updateResult.js";
-import { canInstall, installArguments, megabytesText, publishedParts } from "./updateModel.js";
+import { canInstall, errorText, installArguments, megabytesText, publishedParts } from "./updateModel.js";
 
 function sizeSuffix(bytes, english) {
   const size = megabytesText(bytes);
@@ -126,7 +126,7 @@ export default function UpdateCard({ currentVersion, english, api, desktop }) {
       setResult(reply);
       lastUpdateResult.publish(reply);
     } catch (failure) {
-      setError(String(failure));
+      setError(errorText(failure));
     } finally {
       setChecking(false);
     }
@@ -139,7 +139,7 @@ export default function UpdateCard({ currentVersion, english, api, desktop }) {
     try {
       setVerified(await api.downloadAndVerifyUpdate(...installArguments(result)));
     } catch (failure) {
-      setError(String(failure));
+      setError(errorText(failure));
     } finally {
       setDownloading(false);
     }

@@ -27,3 +27,6 @@ export function publishedParts(result) {
     digest: result.assetSha256 ? `${String(result.assetSha256).slice(0, 14)}…` : "",
   };
 }
+
+// Native rejections are texts; the in-browser fallbacks throw errors.
+export const errorText = (error) => (error?.message ? String(error.message) : String(error));

@@ -4,11 +4,11 @@
 // Failures arrive as text and are shown unchanged; the busy flag is cleared after every attempt.
 
 import { dialogTexts } from "./accountTexts.js";
-import { feedbackInput, feedbackItems, SIGNED_OUT, unreadCountOf } from "./accountModel.js";
+import { errorText, feedbackInput, feedbackItems, SIGNED_OUT, unreadCountOf } from "./accountModel.js";
 
 export function bindAccountActions({ dialog, shell }) {
   const api = () => shell().api;
-  const fail = (error) => dialog.setError(String(error));
+  const fail = (error) => dialog.setError(errorText(error));
   let loadingFeedbacks = false;
 
   async function busyAttempt(work) {

@@ -73,3 +73,6 @@ export function diagnosticsSummary(appInfo, monitors, decoderCaps) {
 
 export const feedbackItems = (reply) => (Array.isArray(reply?.items) ? reply.items : []);
 export const unreadCountOf = (reply) => Number(reply?.unread_count) || 0;
+
+// Native rejections are texts; the in-browser fallbacks throw errors.
+export const errorText = (error) => (error?.message ? String(error.message) : String(error));

@@ -6,6 +6,7 @@ import {
   canSubmitFeedback,
   diagnosticsSummary,
   displayName,
+  errorText,
   emptyFeedbackForm,
   feedbackInput,
   openingTab,
@@ -101,5 +102,15 @@ describe("feedback input", () => {
       monitors: 2,
       codecs: ["H.264", "AV1"],
     });
+  });
+});
+
+describe("errorText", () => {
+  it.each([
+    ["账号或密码错误", "账号或密码错误"],
+    [new Error("请在桌面客户端或官网登录 Oxta 通行证"), "请在桌面客户端或官网登录 Oxta 通行证"],
+    [undefined, "undefined"],
+  ])("%j → %j", (error, text) => {
+    expect(errorText(error)).toBe(text);
   });
 });
