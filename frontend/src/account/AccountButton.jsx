@@ -11,7 +11,7 @@ export default function AccountButton({ account, unreadCount, english, onClick }
       <MessageSquareText size={15} aria-hidden="true" />
       <span>{accountButtonLabel(account, english)}</span>
       {unread > 0 && (
-        <span className="account-badge" role="status" aria-label={buttonText("unread", english, { n: unread })}>
+        <span className="account-badge" title={buttonText("unread", english, { n: unread })}>
           {unread > 99 ? "99+" : unread}
         </span>
       )}
