@@ -1,7 +1,10 @@
-import { existsSync } from "node:fs";
+import { existsSync, readFileSync } from "node:fs";
 import { fileURLToPath } from "node:url";
 import { chromium } from "playwright-core";
 import { serveDirectory } from "./staticServer.js";
+
+const UPDATE_FEED_BASE = "https://oxta.cn/downloads/lumiframe/";
+const CURRENT_VERSION = JSON.parse(readFileSync(new URL("../package.json", import.meta.url), "utf8")).version;
 
 export const CHROMIUM = process.env.LF_CHROMIUM || "/usr/bin/chromium";
 export const DIST_DIR = fileURLToPath(new URL("../dist", import.meta.url));
@@ -43,6 +46,14 @@ export async function startSession() {
 // collects CSP violations, console errors and uncaught exceptions in `problems`.
 export async function openPage(session, { storage = {}, query = "", viewport = { width: 1240, height: 800 } } = {}) {
   const context = await session.browser.newContext({ viewport });
+  // The update check at start meets a feed that offers nothing newer; a test may route its own.
+  await context.route(`${UPDATE_FEED_BASE}*`, (route) =>
+    route.fulfill({
+      contentType: "application/json",
+      headers: { "Access-Control-Allow-Origin": "*" },
+      body: JSON.stringify({ tag_name: `v${CURRENT_VERSION}` }),
+    }),
+  );
   await context.addInitScript((entries) => {
     for (const [key, value] of Object.entries(entries)) window.localStorage.setItem(key, value);
     window.__lfViolations = [];

@@ -1,5 +1,9 @@
 import { useCallback, useEffect, useMemo, useReducer, useState } from "react";
 import { hostApi, isDesktopHost, listenEvent } from "../host/hostApi.js";
+import AboutView from "../about/AboutView.jsx";
+import UpdateToast from "../about/UpdateToast.jsx";
+import AccountFeedbackDialog from "../account/AccountFeedbackDialog.jsx";
+import { diagnosticsSummary } from "../account/accountModel.js";
 import AdjustDialog from "../adjust/AdjustDialog.jsx";
 import { withItemAdjustments } from "../adjust/adjustModel.js";
 import AutomationView from "../automation/AutomationView.jsx";
@@ -46,6 +50,9 @@ const selectAppInfo = (state) => state.appInfo;
 const selectConfig = (state) => state.config;
 const selectMonitors = (state) => state.monitors;
 const selectStorageInfo = (state) => state.storageInfo;
+const selectAccount = (state) => state.account;
+const selectUnreadCount = (state) => state.unreadCount;
+const selectDecoderCaps = (state) => state.decoderCaps;
 
 // The library's current copy of the item handed to the studio.
 const studioItemNow = (config, item) =>
@@ -64,6 +71,11 @@ export default function MainApp({ api = hostApi }) {
   const config = useStoreState(store, selectConfig);
   const monitors = useStoreState(store, selectMonitors);
   const storageInfo = useStoreState(store, selectStorageInfo);
+  const account = useStoreState(store, selectAccount);
+  const unreadCount = useStoreState(store, selectUnreadCount);
+  const decoderCaps = useStoreState(store, selectDecoderCaps);
+  const [accountOpen, setAccountOpen] = useState(false);
+  const summary = useMemo(() => diagnosticsSummary(appInfo, monitors, decoderCaps), [appInfo, monitors, decoderCaps]);
 
   const [view, setView] = useState("library");
   // false, or the key of the long command running.
@@ -249,6 +261,7 @@ export default function MainApp({ api = hostApi }) {
     cycleTheme: () => setUiThemeFromUser(nextQuickTheme(resolvedTheme), true),
     toggleLocale: () => setLocale(english ? "zh" : "en"),
     openLegal: () => openLegal("privacy"),
+    openAccount: () => setAccountOpen(true),
   };
 
   const title = viewLabel(view, t);
@@ -268,6 +281,8 @@ export default function MainApp({ api = hostApi }) {
             resolvedTheme={resolvedTheme}
             busy={busy}
             actions={headerActions}
+            account={account}
+            unreadCount={unreadCount}
           />
           <ViewFrame view={view} title={title}>
             <PrivacyNotice english={english} onOpenPolicy={() => openLegal("privacy")} />
@@ -330,6 +345,15 @@ export default function MainApp({ api = hostApi }) {
             {view === "focus" && (
               <FocusModeView config={config} spectrum={spectrum} sysStats={sysStats} onToast={showToast} />
             )}
+            {view === "about" && (
+              <AboutView
+                texts={t}
+                english={english}
+                appInfo={appInfo}
+                api={api}
+                onOpenPrivacy={() => openLegal("privacy")}
+              />
+            )}
           </ViewFrame>
         </main>
         <LibraryDialogs
@@ -364,6 +388,17 @@ export default function MainApp({ api = hostApi }) {
           />
         )}
         {dragging && <DropOverlay texts={t} />}
+        <UpdateToast english={english} api={api} onOpenAbout={() => setView("about")} />
+        <AccountFeedbackDialog
+          open={accountOpen}
+          onClose={() => setAccountOpen(false)}
+          account={account}
+          onAccountChanged={store.setAccount}
+          onUnreadChanged={store.setUnreadCount}
+          diagnosticsSummary={summary}
+          onNotify={showToast}
+          api={api}
+        />
         <LegalDialog
           open={legal.open}
           initialTab={legal.tab}

@@ -145,13 +145,22 @@ describe("MainApp library header", () => {
 
   it("offers web address and import media in the browser, and the package import only on the desktop", async () => {
     await mount(createElement(MainApp, { api: fakeApi() }));
-    expect(actions()).toEqual(["random", "web-address", "import-media", "theme", "locale", "legal"]);
+    expect(actions()).toEqual(["random", "web-address", "import-media", "theme", "locale", "legal", "account"]);
     expect(q("[data-action='import-media']").textContent).toBe("导入壁纸");
     act(() => root.unmount());
 
     window.__LF_HOST__ = { invoke: vi.fn(), listen: vi.fn(async () => () => {}), convertFileSrc: (p) => p };
     await mount(createElement(MainApp, { api: fakeApi() }));
-    expect(actions()).toEqual(["random", "import-package", "web-address", "import-media", "theme", "locale", "legal"]);
+    expect(actions()).toEqual([
+      "random",
+      "import-package",
+      "web-address",
+      "import-media",
+      "theme",
+      "locale",
+      "legal",
+      "account",
+    ]);
     expect(q("[data-action='import-package']").textContent).toBe("导入壁纸包");
   });
 

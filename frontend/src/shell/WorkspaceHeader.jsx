@@ -1,3 +1,4 @@
+import AccountButton from "../account/AccountButton.jsx";
 import { legalText } from "../legal/legalTexts.js";
 import { libraryLabels } from "../library/logic/libraryTexts.js";
 import {
@@ -45,8 +46,19 @@ function HeaderButton({ action, icon: Icon, label, busy, busyKey, primary = fals
 
 // `busy`: false, or the key of the long command running ("import", "package", ...).
 // `actions`: { random, importPackage, webAddress, importMedia, refreshDisplays, cycleTheme,
-// toggleLocale, openLegal }.
-export default function WorkspaceHeader({ texts, title, view, english, desktop, resolvedTheme, busy, actions }) {
+// toggleLocale, openLegal, openAccount }.
+export default function WorkspaceHeader({
+  texts,
+  title,
+  view,
+  english,
+  desktop,
+  resolvedTheme,
+  busy,
+  actions,
+  account,
+  unreadCount,
+}) {
   const ThemeIcon = (THEME_LOOK[resolvedTheme] ?? THEME_LOOK.dark).icon;
   return (
     <header className="shell-header">
@@ -119,6 +131,7 @@ export default function WorkspaceHeader({ texts, title, view, english, desktop, 
           <ShieldCheck size={15} aria-hidden="true" />
           <span>{legalText("headerButton", english)}</span>
         </button>
+        <AccountButton account={account} unreadCount={unreadCount} english={english} onClick={actions.openAccount} />
       </div>
     </header>
   );

@@ -140,6 +140,8 @@ export function createAppStore(api = hostApi) {
     setStorageInfo: (info) => update({ storageInfo: info }),
     setCrashLogs: (logs) => update({ crashLogs: logs }),
     setDecoderCaps: (caps) => update({ decoderCaps: caps }),
+    setAccount: (account) => update({ account }),
+    setUnreadCount: (count) => update({ unreadCount: Number(count) || 0 }),
     refreshStatus,
     refreshStorageInfo,
     refreshCrashLogs,
