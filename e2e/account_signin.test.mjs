@@ -56,9 +56,18 @@ function storedTokens() {
   return secret === null ? null : JSON.parse(secret);
 }
 
+// The program's processes: everything of the sandbox but the keyring's bus and daemon.
+const programPids = () => sandbox.allPids().filter((pid) => !keyring.pids.includes(pid));
+
 async function restartProgram() {
   await session.close();
-  await waitFor(() => sandbox.pids().length === 0, { what: "the program to end" });
+  // A program that does not end in time is ended by force; the stores were written at sign-in.
+  await waitFor(() => sandbox.pids().length === 0, { what: "the program to end" }).catch(() =>
+    sandbox.pids().forEach((pid) => process.kill(pid, "SIGKILL")),
+  );
+  await waitFor(() => programPids().length === 0, { what: "its helper processes to end" }).catch(() =>
+    programPids().forEach((pid) => process.kill(pid, "SIGKILL")),
+  );
   session = await startSession(sandbox);
 }
 

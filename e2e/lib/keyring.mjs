@@ -12,6 +12,8 @@ import path from "node:path";
 import readline from "node:readline";
 import { waitFor } from "./sandbox.mjs";
 
+// A keyring call that takes longer than this has hung (a prompt, a lost daemon).
+const callTimeoutMs = 10000;
 const tools = ["dbus-daemon", "dbus-send", "gnome-keyring-daemon", "secret-tool"];
 
 function installed(tool) {
@@ -48,7 +50,7 @@ function busNameOwned(env) {
       "org.freedesktop.DBus.NameHasOwner",
       "string:org.freedesktop.secrets",
     ],
-    { env, encoding: "utf8" },
+    { env, encoding: "utf8", timeout: callTimeoutMs },
   );
   return reply.status === 0 && reply.stdout.includes("boolean true");
 }
@@ -109,20 +111,28 @@ export async function startKeyring(sandbox, { timeoutMs = 10000 } = {}) {
 
     const keyring = {
       env: { DBUS_SESSION_BUS_ADDRESS: address },
+      // The bus and the daemon, which a test that ends the program by force must spare.
+      pids: [bus.pid, daemon.pid],
       // The secret of the item with these attributes, or null when there is none.
       lookup(attributes) {
-        const found = spawnSync("secret-tool", ["lookup", ...attributeArgs(attributes)], { env, encoding: "utf8" });
+        const found = spawnSync("secret-tool", ["lookup", ...attributeArgs(attributes)], {
+          env,
+          encoding: "utf8",
+          timeout: callTimeoutMs,
+        });
+        if (found.error) throw new Error(`secret-tool lookup: ${found.error.message}`);
         return found.status === 0 ? found.stdout : null;
       },
       store(attributes, secret, label = "e2e") {
         const stored = spawnSync("secret-tool", ["store", `--label=${label}`, ...attributeArgs(attributes)], {
           env,
           input: secret,
+          timeout: callTimeoutMs,
         });
         if (stored.status !== 0) throw new Error(`secret-tool store failed: ${stored.stderr}`);
       },
       clear(attributes) {
-        spawnSync("secret-tool", ["clear", ...attributeArgs(attributes)], { env });
+        spawnSync("secret-tool", ["clear", ...attributeArgs(attributes)], { env, timeout: callTimeoutMs });
       },
       stop,
     };
