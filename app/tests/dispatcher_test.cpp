@@ -62,7 +62,7 @@ TEST(Dispatcher, TableIsSortedAndHoldsEveryCommandOnce) {
       {"check_library_health", Asynchronous, true},
       {"clear_crash_logs", Synchronous, true},
       {"decoder_caps", Synchronous, true},
-      {"delete_oxta_account", Asynchronous, false},
+      {"delete_oxta_account", Asynchronous, true},
       {"download_and_verify_update", Asynchronous, true},
       {"engine_pause", Inline, true},
       {"engine_quit", Synchronous, true},
@@ -85,7 +85,7 @@ TEST(Dispatcher, TableIsSortedAndHoldsEveryCommandOnce) {
       {"list_monitors", Inline, true},
       {"list_my_feedbacks", Asynchronous, true},
       {"list_running_apps", Asynchronous, true},
-      {"login_oxta_account", Asynchronous, false},
+      {"login_oxta_account", Asynchronous, true},
       {"logout_oxta_account", Synchronous, true},
       {"mark_feedback_read", Asynchronous, true},
       {"media_now_playing", Asynchronous, true},
@@ -93,7 +93,7 @@ TEST(Dispatcher, TableIsSortedAndHoldsEveryCommandOnce) {
       {"open_external_url", Synchronous, true},
       {"open_wallpaper_dir", Inline, true},
       {"random_wallpaper", Synchronous, true},
-      {"register_oxta_account", Asynchronous, false},
+      {"register_oxta_account", Asynchronous, true},
       {"register_windows_screensaver", Synchronous, true},
       {"remove_wallpaper", Inline, true},
       {"remove_wallpapers", Synchronous, true},
@@ -136,7 +136,7 @@ TEST(Dispatcher, ACommandWithoutABodyIsNotFoundThroughTheWorker) {
   for (const CommandEntry& entry : command_table()) {
     if (entry.body == nullptr) later.emplace_back(entry.name);
   }
-  ASSERT_EQ(later.size(), 3u);
+  ASSERT_EQ(later.size(), 0u);
   auto replies = std::make_shared<Replies>();
   for (const std::string& name : later) {
     platform::IpcCall call = make_call(name, nlohmann::json::object(), replies);

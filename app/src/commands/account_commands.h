@@ -10,4 +10,9 @@ namespace lf {
 void get_oxta_account_command(const CommandContext& ctx, CommandCall& call);
 void logout_oxta_account_command(const CommandContext& ctx, CommandCall& call);
 
+// Long commands: each blocks on the account service and answers once.
+void login_oxta_account_command(const CommandContext& ctx, CommandCall& call);
+void register_oxta_account_command(const CommandContext& ctx, CommandCall& call);
+void delete_oxta_account_command(const CommandContext& ctx, CommandCall& call);
+
 }  // namespace lf
