@@ -130,38 +130,6 @@ TEST(Dispatcher, TableIsSortedAndHoldsEveryCommandOnce) {
   }
 }
 
-TEST(Dispatcher, ACommandWithoutABodyIsNotFoundThroughTheWorker) {
-  TestApp t;
-  std::vector<std::string> later;
-  for (const CommandEntry& entry : command_table()) {
-    if (entry.body == nullptr) later.emplace_back(entry.name);
-  }
-  ASSERT_EQ(later.size(), 0u);
-  auto replies = std::make_shared<Replies>();
-  for (const std::string& name : later) {
-    platform::IpcCall call = make_call(name, nlohmann::json::object(), replies);
-    EXPECT_FALSE(invoke_handler(t.app, call)) << name;
-    EXPECT_TRUE(call.reply) << "the caller still holds the reply channel of " << name;
-  }
-  std::vector<std::shared_ptr<Replies>> answers;
-  {
-    IpcWorker worker([&t](platform::IpcCall& call) { return invoke_handler(t.app, call); });
-    for (const std::string& name : later) {
-      answers.push_back(std::make_shared<Replies>());
-      worker.submit(make_call(name, nlohmann::json::object(), answers.back()));
-    }
-    for (const auto& answer : answers)
-      ASSERT_TRUE(answer->wait_for_first());
-  }
-  EXPECT_TRUE(replies->all().empty());
-  for (std::size_t i = 0; i < later.size(); ++i) {
-    const auto all = answers[i]->all();
-    ASSERT_EQ(all.size(), 1u) << later[i];
-    EXPECT_FALSE(all[0].ok);
-    EXPECT_EQ(all[0].json_text, "Command " + later[i] + " not found");
-  }
-}
-
 TEST(Dispatcher, ArgumentErrorsAnswerWithTheirTextAndRunNothing) {
   struct Case {
     const char* command;

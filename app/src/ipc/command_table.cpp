@@ -31,9 +31,6 @@ namespace {
 
 using enum CommandMode;
 
-// The calls of a command without a body are answered as not found.
-constexpr CommandBody kNoBodyYet = nullptr;
-
 constexpr std::array kCommands{
     CommandEntry{"app_info", Inline, app_info_command},
     CommandEntry{"apply_wallpaper_profile", Inline, apply_wallpaper_profile_command},
@@ -126,6 +123,9 @@ static_assert(std::ranges::adjacent_find(kCommands, {}, &CommandEntry::name) == 
 static_assert(kCommands.size() == 64 && count_mode(Inline) == 14 && count_mode(Synchronous) == 26 &&
                   count_mode(Asynchronous) == 24,
               "every command of the front end has its entry and mode");
+static_assert(std::ranges::none_of(kCommands,
+                                   [](const CommandEntry& entry) { return !entry.body; }),
+              "every command has its body");
 static_assert(std::ranges::none_of(kCommands,
                                    [](const CommandEntry& entry) {
                                      return entry.mode != Asynchronous && entry.join_text;
