@@ -311,7 +311,8 @@ TEST(UpdateCheck, SignatureTable) {
 
 TEST(UpdateCheck, DefaultSetupAndAgent) {
   EXPECT_EQ(www_origin("https://api.oxta.cn"), "https://www.api.oxta.cn");
-  EXPECT_EQ(www_origin("https://127.0.0.1:8443"), "https://www.127.0.0.1:8443");
+  EXPECT_EQ(www_origin("https://127.0.0.1:8443"), "https://127.0.0.1:8443");
+  EXPECT_EQ(www_origin("https://[::1]:8443"), "https://[::1]:8443");
   const UpdateCheckSetup setup = default_update_check_setup();
   EXPECT_EQ(setup.origin, service_origin());
   EXPECT_EQ(setup.fallback_origin, www_origin(service_origin()));

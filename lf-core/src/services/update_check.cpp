@@ -1,6 +1,7 @@
 #include "services/update_check.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 
@@ -136,7 +137,13 @@ std::string_view channel_name(UpdateChannel channel) {
 
 std::string www_origin(std::string_view origin) {
   if (!origin.starts_with(kHttps)) return std::string(origin);
-  return std::string(kHttps) + "www." + std::string(origin.substr(kHttps.size()));
+  const std::string_view host = origin.substr(kHttps.size());
+  // An address literal has no "www." form; resolving one would only wait for the resolver.
+  const bool address_literal =
+      !host.empty() &&
+      (host.front() == '[' || std::isdigit(static_cast<unsigned char>(host.front())));
+  if (address_literal) return std::string(origin);
+  return std::string(kHttps) + "www." + std::string(host);
 }
 
 UpdateCheckSetup default_update_check_setup() {

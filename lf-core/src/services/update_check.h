@@ -41,7 +41,8 @@ struct UpdateCheckSetup {
 // The service's origins, the process environment, the system clock and the built-in key.
 UpdateCheckSetup default_update_check_setup();
 
-// "https://www." and the rest of an "https://" origin.
+// "https://www." and the rest of an "https://" origin; an address literal (a test build's
+// loopback host) stays as it is.
 std::string www_origin(std::string_view origin);
 
 // Connect 8 s, every wait 15 s, redirects up to 5; each request is also bounded by 15 s in all.
