@@ -32,9 +32,15 @@ __m128i load_block(const char* p) {
   return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
 }
 
-unsigned non_space_marks(const char* p) {
-  const __m128i spaces = _mm_cmpeq_epi8(load_block(p), _mm_set1_epi8(' '));
-  return ~static_cast<unsigned>(_mm_movemask_epi8(spaces)) & 0xFFFFu;
+unsigned non_whitespace_marks(const char* p) {
+  const __m128i block = load_block(p);
+  const __m128i space = _mm_cmpeq_epi8(block, _mm_set1_epi8(' '));
+  const __m128i newline = _mm_cmpeq_epi8(block, _mm_set1_epi8('\n'));
+  const __m128i tab = _mm_cmpeq_epi8(block, _mm_set1_epi8('\t'));
+  const __m128i carriage_return = _mm_cmpeq_epi8(block, _mm_set1_epi8('\r'));
+  const __m128i any =
+      _mm_or_si128(_mm_or_si128(space, newline), _mm_or_si128(tab, carriage_return));
+  return ~static_cast<unsigned>(_mm_movemask_epi8(any)) & 0xFFFFu;
 }
 
 // The quote, the backslash, control characters and anything outside ASCII (checked as UTF-8
@@ -65,21 +71,26 @@ std::uint64_t load_word(const char* p) {
   return word;
 }
 
-// The high bit of each zero byte; exact up to the first of them, which is all first_marked
-// looks at.
+// The high bit of each zero byte, without carries between bytes.
 std::uint64_t zero_bytes(std::uint64_t word) {
-  return (word - kEachByte) & ~word & kHighBits;
+  constexpr std::uint64_t kLowBits = ~kHighBits;
+  return ~(((word & kLowBits) + kLowBits) | word) & kHighBits;
 }
 
-// Non-zero in exactly the bytes that are not spaces.
-std::uint64_t non_space_marks(const char* p) {
-  return load_word(p) ^ (kEachByte * ' ');
+// The high bit of each byte that is not whitespace.
+std::uint64_t non_whitespace_marks(const char* p) {
+  const std::uint64_t word = load_word(p);
+  const std::uint64_t whitespace =
+      zero_bytes(word ^ (kEachByte * ' ')) | zero_bytes(word ^ (kEachByte * '\n')) |
+      zero_bytes(word ^ (kEachByte * '\t')) | zero_bytes(word ^ (kEachByte * '\r'));
+  return ~whitespace & kHighBits;
 }
 
 std::uint64_t special_string_marks(const char* p) {
   const std::uint64_t word = load_word(p);
   const std::uint64_t quote = zero_bytes(word ^ (kEachByte * '"'));
   const std::uint64_t backslash = zero_bytes(word ^ (kEachByte * '\\'));
+  // Exact up to the first byte below 0x20, which is all first_marked looks at.
   const std::uint64_t control = (word - kEachByte * 0x20) & ~word & kHighBits;
   return quote | backslash | control | (word & kHighBits);
 }
@@ -101,33 +112,45 @@ bool same_bytes(const char* a, std::string_view b) {
   return true;
 }
 
-// Clinger's fast path: when the digits and the power of ten are both exact in T, one division
-// rounds correctly, as from_chars does. Plain decimals without an exponent only; none else.
 template <class T>
-std::optional<T> exact_decimal(std::string_view text) {
+struct ExactDecimal {
+  T value;
+  const char* end;
+};
+
+// A plain decimal (no exponent) at p with few enough digits that the digits and the power of
+// ten are both exact in T: then one division rounds correctly, as from_chars does (Clinger's
+// fast path). None for any other number and for malformed text, which the full scan handles.
+template <class T>
+std::optional<ExactDecimal<T>> exact_decimal(const char* p, const char* end) {
 #if FLT_EVAL_METHOD == 0
   constexpr int kMaxDigits = std::is_same_v<T, float> ? 7 : 15;
   constexpr std::array<T, 16> kPowers{1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-  const char* p = text.data();
-  const char* end = p + text.size();
-  const bool negative = *p == '-';
+  const bool negative = p < end && *p == '-';
   if (negative) ++p;
+  if (p >= end || !is_ascii_digit(*p)) return std::nullopt;
+  const bool leading_zero = *p == '0';
   std::uint64_t digits = 0;
   int count = 0;
-  int fraction = 0;
-  for (; p < end && is_ascii_digit(*p); ++p, ++count)
+  for (; p < end && is_ascii_digit(*p) && count <= kMaxDigits; ++p, ++count)
     digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
+  if (leading_zero && count > 1) return std::nullopt;
+  int fraction = 0;
   if (p < end && *p == '.') {
-    for (++p; p < end && is_ascii_digit(*p); ++p, ++count, ++fraction)
+    ++p;
+    for (; p < end && is_ascii_digit(*p) && count <= kMaxDigits; ++p, ++count, ++fraction)
       digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
+    if (fraction == 0) return std::nullopt;
   }
-  if (p != end || count > kMaxDigits) return std::nullopt;
+  if (count > kMaxDigits) return std::nullopt;
+  if (p < end && (is_ascii_digit(*p) || *p == '.' || *p == 'e' || *p == 'E')) return std::nullopt;
   T value = static_cast<T>(digits);
   if (fraction > 0) value /= kPowers[static_cast<std::size_t>(fraction)];
-  return negative ? -value : value;
+  return ExactDecimal<T>{negative ? -value : value, p};
 #else
-  (void)text;
+  (void)p;
+  (void)end;
   return std::nullopt;
 #endif
 }
@@ -135,23 +158,15 @@ std::optional<T> exact_decimal(std::string_view text) {
 }  // namespace
 
 void TextSource::skip_whitespace_run() {
-  while (p_ < end_) {
-    const char c = *p_;
-    if (c == ' ') {
-      // Indentation comes in runs of spaces: a block at a time.
-      ++p_;
-      while (end_ - p_ >= kBlock) {
-        if (const auto marks = non_space_marks(p_)) {
-          p_ += first_marked(marks);
-          break;
-        }
-        p_ += kBlock;
-      }
-      continue;
+  while (end_ - p_ >= kBlock) {
+    if (const auto marks = non_whitespace_marks(p_)) {
+      p_ += first_marked(marks);
+      return;
     }
-    if (c != '\n' && c != '\t' && c != '\r') return;
-    ++p_;
+    p_ += kBlock;
   }
+  while (p_ < end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\t' || *p_ == '\r'))
+    ++p_;
 }
 
 JsonError TextSource::error_at(const char* at, std::string message) const {
@@ -267,11 +282,14 @@ Result<T> TextSource::read_integer(std::string_view expected) {
 template <class T>
 Result<T> TextSource::read_float(std::string_view expected) {
   if (peek() != Kind::Number) return unexpected(invalid_type(expected));
+  if (const auto exact = exact_decimal<T>(p_, end_)) {
+    p_ = exact->end;
+    return exact->value;
+  }
   const char* start = p_;
   auto number = scan_number();
   if (!number) return unexpected(std::move(number).error());
   const std::string_view text = number->text;
-  if (const auto exact = exact_decimal<T>(text)) return *exact;
   T value{};
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (ec == std::errc::result_out_of_range) {
