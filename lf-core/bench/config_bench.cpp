@@ -1,9 +1,11 @@
 // Reading and writing a large configuration document with the codec, next to nlohmann::json on
-// the same bytes.
+// the same bytes; the text reader also next to simdjson's on-demand walk.
 
 #include <string>
+#include <vector>
 
 #include <benchmark/benchmark.h>
+#include <simdjson.h>
 #include <nlohmann/json.hpp>
 
 #include "json/codec.h"
@@ -94,6 +96,75 @@ void BM_NlohmannParsePrettyText(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 
+// Visits every value of the document and copies every string value into a std::string, as a
+// reader into the model would.
+simdjson::error_code walk(simdjson::ondemand::value value, std::vector<std::string>& strings) {
+  simdjson::ondemand::json_type type;
+  if (auto error = value.type().get(type)) return error;
+  switch (type) {
+    case simdjson::ondemand::json_type::object: {
+      simdjson::ondemand::object object;
+      if (auto error = value.get_object().get(object)) return error;
+      for (auto field : object) {
+        std::string_view key;
+        if (auto error = field.unescaped_key().get(key)) return error;
+        benchmark::DoNotOptimize(key);
+        if (auto error = walk(field.value(), strings)) return error;
+      }
+      return simdjson::SUCCESS;
+    }
+    case simdjson::ondemand::json_type::array: {
+      simdjson::ondemand::array array;
+      if (auto error = value.get_array().get(array)) return error;
+      for (auto element : array) {
+        simdjson::ondemand::value inner;
+        if (auto error = element.get(inner)) return error;
+        if (auto error = walk(inner, strings)) return error;
+      }
+      return simdjson::SUCCESS;
+    }
+    case simdjson::ondemand::json_type::string: {
+      std::string_view text;
+      if (auto error = value.get_string().get(text)) return error;
+      strings.emplace_back(text);
+      return simdjson::SUCCESS;
+    }
+    case simdjson::ondemand::json_type::number: {
+      double number = 0;
+      if (auto error = value.get_double().get(number)) return error;
+      benchmark::DoNotOptimize(number);
+      return simdjson::SUCCESS;
+    }
+    case simdjson::ondemand::json_type::boolean: {
+      bool flag = false;
+      if (auto error = value.get_bool().get(flag)) return error;
+      benchmark::DoNotOptimize(flag);
+      return simdjson::SUCCESS;
+    }
+    case simdjson::ondemand::json_type::null:
+      return value.is_null().error();
+  }
+  return simdjson::INCORRECT_TYPE;
+}
+
+void BM_SimdjsonWalkPrettyText(benchmark::State& state) {
+  const simdjson::padded_string text(pretty_text());
+  simdjson::ondemand::parser parser;
+  std::vector<std::string> strings;
+  for (auto _ : state) {
+    strings.clear();
+    simdjson::ondemand::document document;
+    simdjson::ondemand::value root;
+    auto error = parser.iterate(text).get(document);
+    if (!error) error = document.get_value().get(root);
+    if (!error) error = walk(root, strings);
+    if (error) state.SkipWithError(simdjson::error_message(error));
+    benchmark::DoNotOptimize(strings);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+  state.counters["strings"] = static_cast<double>(strings.size());
+}
+
 void BM_ReadCompactText(benchmark::State& state) {
   const std::string& text = compact_text();
   for (auto _ : state) {
@@ -176,6 +247,7 @@ void BM_WriteValue(benchmark::State& state) {
 
 BENCHMARK(BM_ReadPrettyText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NlohmannParsePrettyText)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SimdjsonWalkPrettyText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadCompactText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NlohmannParseCompactText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WritePretty)->Unit(benchmark::kMillisecond);

@@ -1,8 +1,14 @@
 // The reading rules of the codec, proved on the model's own records through both readers: the
 // text reader and the value reader (which gets the same input parsed first).
 
+#include <algorithm>
+#include <bit>
+#include <charconv>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <utility>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -457,6 +463,125 @@ TEST(JsonReader, TextErrorsCarryLineAndColumn) {
     EXPECT_EQ(read.error().column, c.column) << c.input;
     EXPECT_THAT(read.error().to_string(), HasSubstr(" at line " + std::to_string(c.line)));
   }
+}
+
+// Members are looked for in declaration order first; any other order reads the same.
+TEST(JsonReader, MembersOutOfDeclarationOrder) {
+  const std::string_view read_back =
+      R"(ok {"label":"4K","width":3840,"height":2160,"path":"/v.mp4","codec":"hevc"})";
+  expect_both({
+      {"declaration order", readers_of<MediaVariant>,
+       R"({"label":"4K","width":3840,"height":2160,"path":"/v.mp4","codec":"hevc"})", read_back},
+      {"reversed", readers_of<MediaVariant>,
+       R"({"codec":"hevc","path":"/v.mp4","height":2160,"width":3840,"label":"4K"})", read_back},
+      {"shuffled, unknown members between", readers_of<MediaVariant>,
+       R"({"width":3840,"x":[1,{"label":"no"}],"label":"4K","codec":"hevc","y":"path",)"
+       R"("path":"/v.mp4","height":2160})",
+       read_back},
+      {"last field first", readers_of<MediaVariant>,
+       R"({"codec":"hevc","label":"4K","width":3840,"height":2160,"path":"/v.mp4"})", read_back},
+  });
+  const std::vector<std::pair<std::string_view, std::string_view>> repeated = {
+      {R"({"label":"a","width":1,"label":"b"})", "duplicate field `label`"},
+      {R"({"width":1,"label":"a","width":2})", "duplicate field `width`"},
+      {R"({"codec":"a","label":"b","codec":"c"})", "duplicate field `codec`"},
+  };
+  for (const auto& [input, message] : repeated) {
+    EXPECT_THAT(describe(test::read_text<MediaVariant>(input)), HasSubstr(message)) << input;
+  }
+}
+
+// Strings are checked where they lie and decoded only from their first escape on: long runs
+// on either side of an escape, of raw UTF-8 or of a fault, with the fault's position.
+TEST(JsonReader, LongStrings) {
+  const std::string run(40, 'a');
+  const std::string cjk = "\xE5\xA3\x81\xE7\xBA\xB8";  // two characters, six bytes
+  struct Case {
+    std::string text;  // the value of "activeProfileId" as it stands in the document
+    std::string expect;
+  };
+  const std::vector<Case> cases = {
+      {run + "\\n" + run, "ok " + run + "\n" + run},
+      {run + cjk + "\\\"" + cjk + run, "ok " + run + cjk + "\"" + cjk + run},
+      {cjk + run + "\\u00e9" + run + "\\t", "ok " + cjk + run + "\xC3\xA9" + run + "\t"},
+      {run + "\\" + run, "error invalid escape at line 1 column 62"},
+      {run + cjk + "\xC3\x28" + run, "error invalid unicode in string at line 1 column 67"},
+      {run + "\\n" + cjk + "\xE5\xA3" + run, "error invalid unicode in string at line 1 column 69"},
+      {run + "\x01" + run,
+       "error control character (\\u0000-\\u001F) found while parsing a "
+       "string at line 1 column 61"},
+      {run + "\\n" + run + "\n",
+       "error control character (\\u0000-\\u001F) found while parsing "
+       "a string at line 1 column 103"},
+  };
+  for (const auto& c : cases) {
+    const std::string input = R"({"activeProfileId":")" + c.text + R"("})";
+    auto read = Config::from_json_text(input);
+    const std::string outcome =
+        read ? "ok " + read->activeProfileId.value_or("") : "error " + read.error().to_string();
+    EXPECT_EQ(outcome, c.expect) << input;
+  }
+  // A string cut short inside a UTF-8 sequence at the end of the text.
+  auto cut = Config::from_json_text(R"({"activeProfileId":")" + run + "\xE5\xA3");
+  ASSERT_FALSE(cut);
+  EXPECT_EQ(cut.error().to_string(), "invalid unicode in string at line 1 column 61");
+}
+
+// Short decimals take a quicker path than from_chars; the values must be the same bits.
+TEST(JsonReader, DecimalsReadAsFromCharsDoes) {
+  std::vector<std::string> texts = {"0",          "-0",        "0.0",       "-0.0",
+                                    "0.1",        "0.65",      "1234567",   "9999999",
+                                    "0.0000001",  "3.4028235", "16777217",  "0.30000001",
+                                    "123456.789", "1.5",       "-2.25",     "999999999999999",
+                                    "0.1234567",  "12.345678", "1e3",       "39.9042",
+                                    "116.4074",   "-0.000001", "1234567.5", "100000000000000000"};
+  for (std::uint32_t k = 1; k < 200000; k = k * 3 + 7) {
+    for (int places = 0; places < 9; ++places) {
+      std::string digits = std::to_string(k);
+      if (places > 0) {
+        digits.insert(0, static_cast<std::size_t>(std::max(0, places + 1 - int(digits.size()))),
+                      '0');
+        digits.insert(digits.size() - static_cast<std::size_t>(places), ".");
+      }
+      texts.push_back(digits);
+      texts.push_back("-" + digits);
+    }
+  }
+  for (const std::string& text : texts) {
+    float single = 0;
+    double wide = 0;
+    ASSERT_EQ(std::from_chars(text.data(), text.data() + text.size(), single).ec, std::errc())
+        << text;
+    ASSERT_EQ(std::from_chars(text.data(), text.data() + text.size(), wide).ec, std::errc())
+        << text;
+    auto profile = json::from_text<WallpaperProfile>(R"({"volume":)" + text + "}");
+    auto solar = json::from_text<SolarSlots>(R"({"latitude":)" + text + "}");
+    ASSERT_TRUE(profile && solar) << text;
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(profile->volume), std::bit_cast<std::uint32_t>(single))
+        << text;
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(solar->latitude), std::bit_cast<std::uint64_t>(wide))
+        << text;
+  }
+}
+
+// Lists of scalars are counted ahead to reserve room; the count is only a hint.
+TEST(JsonReader, ListsCountedAhead) {
+  std::string many;
+  for (int i = 0; i < 100; ++i)
+    many += (i ? ",\"w" : "\"w") + std::to_string(i) + "\"";
+  auto long_list = json::from_text<Playlist>(R"({"wallpaperIds":[)" + many + "]}");
+  ASSERT_TRUE(long_list);
+  ASSERT_EQ(long_list->wallpaperIds.size(), 100u);
+  EXPECT_EQ(long_list->wallpaperIds.back(), "w99");
+  expect_both({
+      {"separators and brackets inside strings", readers_of<Playlist>,
+       R"({"wallpaperIds":["a,b","]","\"],[","c"]})",
+       R"(ok {"id":"","name":"","wallpaperIds":["a,b","]","\"],[","c"],)"},
+      {"empty", readers_of<Playlist>, R"({"wallpaperIds":[ ]})",
+       R"(ok {"id":"","name":"","wallpaperIds":[],)"},
+      {"a fault after the counted end", readers_of<Playlist>, R"({"wallpaperIds":["a","b",3]})",
+       "error invalid type: integer `3`, expected a string"},
+  });
 }
 
 // IPC arguments may also be values built in code, where a non-negative integer is signed.

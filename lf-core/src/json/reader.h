@@ -105,9 +105,7 @@ class Reader {
       if (!v) return unexpected(std::move(v).error());
       out = *v;
     } else if constexpr (std::is_same_v<T, std::string>) {
-      auto v = s.read_string(flags.path ? "path string" : "a string");
-      if (!v) return unexpected(std::move(v).error());
-      out.assign(v->data(), v->size());
+      return s.read_string_into(out, flags.path ? "path string" : "a string");
     } else if constexpr (IsOptional<T>::value) {
       if (s.peek() == Kind::Null) {
         out.reset();
@@ -134,10 +132,11 @@ class Reader {
   static Status read_list(Src& s, std::vector<T>& out, FieldFlags flags) {
     LF_TRY(s.begin_array("a sequence"));
     out.clear();
+    out.reserve(s.element_count_hint());
     while (true) {
-      auto more = s.next_element();
-      if (!more) return unexpected(std::move(more).error());
-      if (!*more) return {};
+      const Step step = s.step_element();
+      if (step == Step::Failed) return unexpected(s.take_error());
+      if (step == Step::End) return {};
       LF_TRY(read(s, out.emplace_back(), flags));
     }
   }
@@ -149,9 +148,9 @@ class Reader {
     out.clear();
     std::string_view key;
     while (true) {
-      auto more = s.next_key(key);
-      if (!more) return unexpected(std::move(more).error());
-      if (!*more) return {};
+      const Step step = s.step_key(key);
+      if (step == Step::Failed) return unexpected(s.take_error());
+      if (step == Step::End) return {};
       T& value = out[std::string(key)];
       value = T{};
       LF_TRY(read(s, value, flags));
@@ -172,16 +171,18 @@ class Reader {
     }
     if (kind != Kind::Object) return unexpected(s.invalid_type(expected));
     LF_TRY(s.begin_object(expected));
-    auto more = s.next_key(spelling);
-    if (!more) return unexpected(std::move(more).error());
-    if (!*more) return unexpected(s.error_here("expected a unit variant name, found an empty map"));
+    const Step step = s.step_key(spelling);
+    if (step == Step::Failed) return unexpected(s.take_error());
+    if (step == Step::End) {
+      return unexpected(s.error_here("expected a unit variant name, found an empty map"));
+    }
     std::string name(spelling);
     LF_TRY(assign_enum(s, out, name));
     if (s.peek() != Kind::Null) return unexpected(s.invalid_type("unit variant"));
     LF_TRY(s.read_null());
-    auto extra = s.next_key(spelling);
-    if (!extra) return unexpected(std::move(extra).error());
-    if (*extra) return unexpected(s.error_here("expected a map with a single key"));
+    const Step extra = s.step_key(spelling);
+    if (extra == Step::Failed) return unexpected(s.take_error());
+    if (extra == Step::Next) return unexpected(s.error_here("expected a map with a single key"));
     return {};
   }
 
@@ -196,35 +197,6 @@ class Reader {
         s.error_here(unknown_variant_message(spelling, accepted.data(), accepted.size())));
   }
 
-  // Reads one member into the field whose key matches, marking it in `seen`.
-  template <class R>
-  struct MemberReader : FieldVisitor<MemberReader<R>> {
-    Src& s;
-    R& record;
-    std::string_view key;
-    std::bitset<64>& seen;
-    std::size_t index = 0;
-    bool matched = false;
-    Status status;
-
-    MemberReader(Src& src, R& r, std::string_view k, std::bitset<64>& sn)
-        : s(src), record(r), key(k), seen(sn) {}
-
-    template <class M>
-    void field(std::string_view k, M R::*member, FieldFlags flags = {}) {
-      if (!matched && k == key) {
-        matched = true;
-        if (seen[index]) {
-          status = unexpected(s.error_here(duplicate_field_message(k)));
-        } else {
-          seen[index] = true;
-          status = read(s, record.*member, flags);
-        }
-      }
-      ++index;
-    }
-  };
-
   // Reads the field at a position of the array form.
   template <class R>
   struct PositionReader : FieldVisitor<PositionReader<R>> {
@@ -238,7 +210,11 @@ class Reader {
 
     template <class M>
     void field(std::string_view, M R::*member, FieldFlags flags = {}) {
-      if (index++ == target) status = read(s, record.*member, flags);
+      if (index++ != target) return;
+      // Assigned only on failure: moving a status costs as much as the read of a small value.
+      if (auto read_status = read(s, record.*member, flags); !read_status) {
+        status = std::move(read_status);
+      }
     }
   };
 
@@ -262,12 +238,40 @@ class Reader {
     }
   };
 
+  // Keys are short: comparing them here is quicker than calling memcmp.
+  static bool same_key(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      if (a[i] != b[i]) return false;
+    }
+    return true;
+  }
+
+  // The index of the field with this key. Members written by us come in declaration order, so
+  // the field after the last one matched is tried first.
   template <class R>
-  static Status read_member(Src& s, R& out, std::string_view key, std::bitset<64>& seen) {
-    MemberReader<R> reader(s, out, key, seen);
+  static std::optional<std::size_t> find_field(std::string_view key, std::size_t likely) {
+    const std::vector<std::string_view>& keys = field_keys<R>();
+    if (likely < keys.size() && same_key(keys[likely], key)) return likely;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      if (same_key(keys[i], key)) return i;
+    }
+    return std::nullopt;
+  }
+
+  // Reads one member into the field whose key matches, marking it in `seen`; `next` is where
+  // the following member is looked for first.
+  template <class R>
+  static Status read_member(Src& s, R& out, std::string_view key, std::bitset<64>& seen,
+                            std::size_t& next) {
+    const std::optional<std::size_t> index = find_field<R>(key, next);
+    if (!index) return s.skip_value();
+    next = *index + 1;
+    if (seen[*index]) return unexpected(s.error_here(duplicate_field_message(key)));
+    seen[*index] = true;
+    PositionReader<R> reader(s, out, *index);
     R::fields(reader);
-    if (!reader.matched) return s.skip_value();
-    return reader.status;
+    return std::move(reader.status);
   }
 
   template <class R>
@@ -283,9 +287,9 @@ class Reader {
     while (true) {
       LF_TRY(s.skip_value());
       ++seen;
-      auto more = s.next_element();
-      if (!more) return unexpected(std::move(more).error());
-      if (!*more) return seen;
+      const Step step = s.step_element();
+      if (step == Step::Failed) return unexpected(s.take_error());
+      if (step == Step::End) return seen;
     }
   }
 
@@ -297,9 +301,9 @@ class Reader {
     const std::size_t count = field_count<R>();
     std::size_t i = 0;
     while (true) {
-      auto more = s.next_element();
-      if (!more) return unexpected(std::move(more).error());
-      if (!*more) break;
+      const Step step = s.step_element();
+      if (step == Step::Failed) return unexpected(s.take_error());
+      if (step == Step::End) break;
       if (i >= count) {
         if (!variant) return unexpected(s.too_many_elements(count));
         auto total = count_to_end(s, i);
@@ -309,7 +313,7 @@ class Reader {
       }
       PositionReader<R> reader(s, out, i);
       R::fields(reader);
-      LF_TRY(reader.status);
+      LF_TRY(std::move(reader.status));
       ++i;
     }
     std::bitset<64> seen;
@@ -330,12 +334,13 @@ class Reader {
     if (kind == Kind::Object) {
       LF_TRY(s.begin_object(""));
       std::bitset<64> seen;
+      std::size_t next = 0;
       std::string_view key;
       while (true) {
-        auto more = s.next_key(key);
-        if (!more) return unexpected(std::move(more).error());
-        if (!*more) break;
-        LF_TRY(read_member(s, out, key, seen));
+        const Step step = s.step_key(key);
+        if (step == Step::Failed) return unexpected(s.take_error());
+        if (step == Step::End) break;
+        LF_TRY(read_member(s, out, key, seen, next));
       }
       return check_required<R>(s, seen);
     }
@@ -383,9 +388,9 @@ class Reader {
       std::vector<std::pair<std::string, typename Src::Capture>> kept;
       std::string_view key;
       while (true) {
-        auto more = s.next_key(key);
-        if (!more) return unexpected(std::move(more).error());
-        if (!*more) break;
+        const Step step = s.step_key(key);
+        if (step == Step::Failed) return unexpected(s.take_error());
+        if (step == Step::End) break;
         if (key == T::tag_key) {
           if (tag) return unexpected(s.error_here(duplicate_field_message(T::tag_key)));
           auto index = read_tag<V>(s);
@@ -402,18 +407,19 @@ class Reader {
       return emplace_alternative(*tag, out, [&](auto& alternative) -> Status {
         using R = std::decay_t<decltype(alternative)>;
         std::bitset<64> seen;
+        std::size_t next = 0;
         for (const auto& [name, capture] : kept) {
           Src member = s.replay(capture);
-          LF_TRY(read_member(member, alternative, name, seen));
+          LF_TRY(read_member(member, alternative, name, seen, next));
         }
         return check_required<R>(s, seen);
       });
     }
     if (kind == Kind::Array) {
       LF_TRY(s.begin_array(""));
-      auto more = s.next_element();
-      if (!more) return unexpected(std::move(more).error());
-      if (!*more) return unexpected(s.error_here(missing_field_message(T::tag_key)));
+      const Step step = s.step_element();
+      if (step == Step::Failed) return unexpected(s.take_error());
+      if (step == Step::End) return unexpected(s.error_here(missing_field_message(T::tag_key)));
       auto index = read_tag<V>(s);
       if (!index) return unexpected(std::move(index).error());
       return emplace_alternative(

@@ -1,9 +1,17 @@
 #include "json/text_source.h"
 
+#include <bit>
+#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
+#include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "json/number_text.h"
 #include "util/ascii.h"
@@ -12,7 +20,151 @@
 
 namespace lf::json {
 
-void TextSource::skip_whitespace() {
+namespace {
+
+// Scanning a block of bytes at a time: each function gives marks for the bytes of the block
+// at p that stop a scan, and first_marked the offset of the first of them.
+#if defined(__SSE2__)
+
+constexpr std::ptrdiff_t kBlock = 16;
+
+__m128i load_block(const char* p) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+
+unsigned non_whitespace_marks(const char* p) {
+  const __m128i block = load_block(p);
+  const __m128i space = _mm_cmpeq_epi8(block, _mm_set1_epi8(' '));
+  const __m128i newline = _mm_cmpeq_epi8(block, _mm_set1_epi8('\n'));
+  const __m128i tab = _mm_cmpeq_epi8(block, _mm_set1_epi8('\t'));
+  const __m128i carriage_return = _mm_cmpeq_epi8(block, _mm_set1_epi8('\r'));
+  const __m128i any =
+      _mm_or_si128(_mm_or_si128(space, newline), _mm_or_si128(tab, carriage_return));
+  return ~static_cast<unsigned>(_mm_movemask_epi8(any)) & 0xFFFFu;
+}
+
+// The quote, the backslash, control characters and anything outside ASCII (checked as UTF-8
+// on its own): bytes a plain run of string text cannot hold as they are.
+unsigned special_string_marks(const char* p) {
+  const __m128i block = load_block(p);
+  const __m128i quote = _mm_cmpeq_epi8(block, _mm_set1_epi8('"'));
+  const __m128i backslash = _mm_cmpeq_epi8(block, _mm_set1_epi8('\\'));
+  // A signed compare: bytes from 0x80 up are negative, so they count as below 0x20 too.
+  const __m128i low = _mm_cmplt_epi8(block, _mm_set1_epi8(0x20));
+  return static_cast<unsigned>(
+      _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(quote, backslash), low)));
+}
+
+std::size_t first_marked(unsigned marks) {
+  return static_cast<std::size_t>(std::countr_zero(marks));
+}
+
+#else
+
+constexpr std::ptrdiff_t kBlock = 8;
+constexpr std::uint64_t kEachByte = 0x0101010101010101;
+constexpr std::uint64_t kHighBits = 0x8080808080808080;
+
+std::uint64_t load_word(const char* p) {
+  std::uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  return word;
+}
+
+// The high bit of each zero byte, without carries between bytes.
+std::uint64_t zero_bytes(std::uint64_t word) {
+  constexpr std::uint64_t kLowBits = ~kHighBits;
+  return ~(((word & kLowBits) + kLowBits) | word) & kHighBits;
+}
+
+// The high bit of each byte that is not whitespace.
+std::uint64_t non_whitespace_marks(const char* p) {
+  const std::uint64_t word = load_word(p);
+  const std::uint64_t whitespace =
+      zero_bytes(word ^ (kEachByte * ' ')) | zero_bytes(word ^ (kEachByte * '\n')) |
+      zero_bytes(word ^ (kEachByte * '\t')) | zero_bytes(word ^ (kEachByte * '\r'));
+  return ~whitespace & kHighBits;
+}
+
+std::uint64_t special_string_marks(const char* p) {
+  const std::uint64_t word = load_word(p);
+  const std::uint64_t quote = zero_bytes(word ^ (kEachByte * '"'));
+  const std::uint64_t backslash = zero_bytes(word ^ (kEachByte * '\\'));
+  // Exact up to the first byte below 0x20, which is all first_marked looks at.
+  const std::uint64_t control = (word - kEachByte * 0x20) & ~word & kHighBits;
+  return quote | backslash | control | (word & kHighBits);
+}
+
+std::size_t first_marked(std::uint64_t marks) {
+  if constexpr (std::endian::native == std::endian::little) {
+    return static_cast<std::size_t>(std::countr_zero(marks)) / 8;
+  } else {
+    return static_cast<std::size_t>(std::countl_zero(marks)) / 8;
+  }
+}
+
+#endif
+
+bool same_bytes(const char* a, std::string_view b) {
+  for (std::size_t i = 0; i < b.size(); ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
+template <class T>
+struct ExactDecimal {
+  T value;
+  const char* end;
+};
+
+// A plain decimal (no exponent) at p with few enough digits that the digits and the power of
+// ten are both exact in T: then one division rounds correctly, as from_chars does (Clinger's
+// fast path). None for any other number and for malformed text, which the full scan handles.
+template <class T>
+std::optional<ExactDecimal<T>> exact_decimal(const char* p, const char* end) {
+#if FLT_EVAL_METHOD == 0
+  constexpr int kMaxDigits = std::is_same_v<T, float> ? 7 : 15;
+  constexpr std::array<T, 16> kPowers{1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                      1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  const bool negative = p < end && *p == '-';
+  if (negative) ++p;
+  if (p >= end || !is_ascii_digit(*p)) return std::nullopt;
+  const bool leading_zero = *p == '0';
+  std::uint64_t digits = 0;
+  int count = 0;
+  for (; p < end && is_ascii_digit(*p) && count <= kMaxDigits; ++p, ++count)
+    digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
+  if (leading_zero && count > 1) return std::nullopt;
+  int fraction = 0;
+  if (p < end && *p == '.') {
+    ++p;
+    for (; p < end && is_ascii_digit(*p) && count <= kMaxDigits; ++p, ++count, ++fraction)
+      digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
+    if (fraction == 0) return std::nullopt;
+  }
+  if (count > kMaxDigits) return std::nullopt;
+  if (p < end && (is_ascii_digit(*p) || *p == '.' || *p == 'e' || *p == 'E')) return std::nullopt;
+  T value = static_cast<T>(digits);
+  if (fraction > 0) value /= kPowers[static_cast<std::size_t>(fraction)];
+  return ExactDecimal<T>{negative ? -value : value, p};
+#else
+  (void)p;
+  (void)end;
+  return std::nullopt;
+#endif
+}
+
+}  // namespace
+
+void TextSource::skip_whitespace_run() {
+  while (end_ - p_ >= kBlock) {
+    if (const auto marks = non_whitespace_marks(p_)) {
+      p_ += first_marked(marks);
+      return;
+    }
+    p_ += kBlock;
+  }
   while (p_ < end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\t' || *p_ == '\r'))
     ++p_;
 }
@@ -34,32 +186,10 @@ JsonError TextSource::unexpected_end_or_char(std::string_view what) const {
   return error_here("expected " + std::string(what));
 }
 
-Kind TextSource::peek() {
-  skip_whitespace();
-  if (p_ >= end_) return Kind::End;
-  switch (*p_) {
-    case 'n':
-      return Kind::Null;
-    case 't':
-    case 'f':
-      return Kind::Bool;
-    case '"':
-      return Kind::String;
-    case '[':
-      return Kind::Array;
-    case '{':
-      return Kind::Object;
-    case '-':
-      return Kind::Number;
-    default:
-      return is_ascii_digit(*p_) ? Kind::Number : Kind::Invalid;
-  }
-}
-
 Status TextSource::expect_literal(std::string_view literal) {
   const auto left = static_cast<std::size_t>(end_ - p_);
-  if (left < literal.size() || std::memcmp(p_, literal.data(), literal.size()) != 0) {
-    if (left < literal.size() && std::memcmp(p_, literal.data(), left) == 0) {
+  if (left < literal.size() || !same_bytes(p_, literal)) {
+    if (left < literal.size() && same_bytes(p_, literal.substr(0, left))) {
       p_ = end_;
       return unexpected(error_here("EOF while parsing a value"));
     }
@@ -152,6 +282,10 @@ Result<T> TextSource::read_integer(std::string_view expected) {
 template <class T>
 Result<T> TextSource::read_float(std::string_view expected) {
   if (peek() != Kind::Number) return unexpected(invalid_type(expected));
+  if (const auto exact = exact_decimal<T>(p_, end_)) {
+    p_ = exact->end;
+    return exact->value;
+  }
   const char* start = p_;
   auto number = scan_number();
   if (!number) return unexpected(std::move(number).error());
@@ -203,9 +337,36 @@ Result<char32_t> TextSource::read_hex4() {
   return value;
 }
 
-// Decodes the rest of a string whose plain prefix [start, p_) needs no decoding, into scratch_.
-Status TextSource::decode_string_rest(const char* start) {
-  scratch_.assign(start, p_);
+// Moves over the plain part of a string: ASCII other than the quote, the backslash and control
+// characters, and well-formed UTF-8 sequences, which are checked where they lie. Stops at the
+// first byte that is none of these, or at the end of the text.
+void TextSource::skip_plain_string_bytes() {
+  while (true) {
+    while (end_ - p_ >= kBlock) {
+      if (const auto marks = special_string_marks(p_)) {
+        p_ += first_marked(marks);
+        break;
+      }
+      p_ += kBlock;
+    }
+    if (p_ >= end_) return;
+    const auto c = static_cast<unsigned char>(*p_);
+    if (c < 0x80) {
+      if (c == '"' || c == '\\' || c < 0x20) return;
+      ++p_;
+      continue;
+    }
+    const auto n = utf8_sequence_length(reinterpret_cast<const unsigned char*>(p_),
+                                        reinterpret_cast<const unsigned char*>(end_));
+    if (n == 0) return;
+    p_ += n;
+  }
+}
+
+// Decodes the rest of a string whose plain prefix [start, p_) needs no decoding, into `out`;
+// p_ is at the first byte that ended the plain run.
+Status TextSource::decode_string_rest(const char* start, std::string& out) {
+  out.assign(start, p_);
   while (true) {
     if (p_ >= end_) return unexpected(error_here("EOF while parsing a string"));
     const auto c = static_cast<unsigned char>(*p_);
@@ -217,46 +378,34 @@ Status TextSource::decode_string_rest(const char* start) {
       return unexpected(
           error_here("control character (\\u0000-\\u001F) found while parsing a string"));
     }
-    if (c >= 0x80) {
-      const auto n = utf8_sequence_length(reinterpret_cast<const unsigned char*>(p_),
-                                          reinterpret_cast<const unsigned char*>(end_));
-      if (n == 0) return unexpected(error_here("invalid unicode in string"));
-      scratch_.append(p_, n);
-      p_ += n;
-      continue;
-    }
-    if (c != '\\') {
-      scratch_ += static_cast<char>(c);
-      ++p_;
-      continue;
-    }
+    if (c != '\\') return unexpected(error_here("invalid unicode in string"));
     ++p_;
     if (p_ >= end_) return unexpected(error_here("EOF while parsing a string"));
     const char escape = *p_++;
     switch (escape) {
       case '"':
-        scratch_ += '"';
+        out += '"';
         break;
       case '\\':
-        scratch_ += '\\';
+        out += '\\';
         break;
       case '/':
-        scratch_ += '/';
+        out += '/';
         break;
       case 'b':
-        scratch_ += '\b';
+        out += '\b';
         break;
       case 'f':
-        scratch_ += '\f';
+        out += '\f';
         break;
       case 'n':
-        scratch_ += '\n';
+        out += '\n';
         break;
       case 'r':
-        scratch_ += '\r';
+        out += '\r';
         break;
       case 't':
-        scratch_ += '\t';
+        out += '\t';
         break;
       case 'u': {
         auto unit = read_hex4();
@@ -277,36 +426,48 @@ Status TextSource::decode_string_rest(const char* start) {
           }
           cp = 0x10000 + ((cp - 0xD800) << 10) + (*low - 0xDC00);
         }
-        append_utf8(scratch_, cp);
+        append_utf8(out, cp);
         break;
       }
       default:
         --p_;
         return unexpected(error_here("invalid escape"));
     }
+    const char* run = p_;
+    skip_plain_string_bytes();
+    out.append(run, p_);
   }
 }
 
 Result<std::string_view> TextSource::scan_string() {
   ++p_;  // opening quote
   const char* start = p_;
-  while (p_ < end_) {
-    const auto c = static_cast<unsigned char>(*p_);
-    if (c == '"') {
-      std::string_view plain(start, static_cast<std::size_t>(p_ - start));
-      ++p_;
-      return plain;
-    }
-    if (c == '\\' || c < 0x20 || c >= 0x80) break;
+  skip_plain_string_bytes();
+  if (p_ < end_ && *p_ == '"') {
+    std::string_view plain(start, static_cast<std::size_t>(p_ - start));
     ++p_;
+    return plain;
   }
-  LF_TRY(decode_string_rest(start));
+  LF_TRY(decode_string_rest(start, scratch_));
   return std::string_view(scratch_);
 }
 
 Result<std::string_view> TextSource::read_string(std::string_view expected) {
   if (peek() != Kind::String) return unexpected(invalid_type(expected));
   return scan_string();
+}
+
+Status TextSource::read_string_into(std::string& out, std::string_view expected) {
+  if (peek() != Kind::String) return unexpected(invalid_type(expected));
+  ++p_;  // opening quote
+  const char* start = p_;
+  skip_plain_string_bytes();
+  if (p_ < end_ && *p_ == '"') {
+    out.assign(start, p_);
+    ++p_;
+    return {};
+  }
+  return decode_string_rest(start, out);
 }
 
 Status TextSource::enter(const char* at) {
@@ -330,44 +491,79 @@ Status TextSource::begin_array(std::string_view expected) {
   return {};
 }
 
-// Past the separator before the next member of the open object or list, or past its end (false).
-Result<bool> TextSource::step_to_next_member(char close, std::string_view container) {
+// Past the separator before the next member of the open object or list, or past its end.
+Step TextSource::step_to_next_member(char close, std::string_view container) {
   skip_whitespace();
   bool& first = first_[static_cast<std::size_t>(depth_)];
-  if (p_ >= end_) return unexpected(error_here("EOF while parsing " + std::string(container)));
+  if (p_ >= end_) return fail(error_here("EOF while parsing " + std::string(container)));
   if (*p_ == close) {
     ++p_;
     leave();
-    return false;
+    return Step::End;
   }
   if (!first) {
-    if (*p_ != ',')
-      return unexpected(error_here("expected `,` or `" + std::string(1, close) + "`"));
+    if (*p_ != ',') return fail(error_here("expected `,` or `" + std::string(1, close) + "`"));
     ++p_;
     skip_whitespace();
-    if (p_ < end_ && *p_ == close) return unexpected(error_here("trailing comma"));
+    if (p_ < end_ && *p_ == close) return fail(error_here("trailing comma"));
   }
   first = false;
-  return true;
+  return Step::Next;
 }
 
-Result<bool> TextSource::next_key(std::string_view& key) {
-  auto more = step_to_next_member('}', "an object");
-  if (!more || !*more) return more;
-  if (p_ >= end_) return unexpected(error_here("EOF while parsing an object"));
-  if (*p_ != '"') return unexpected(error_here("key must be a string"));
+Step TextSource::step_key(std::string_view& key) {
+  const Step step = step_to_next_member('}', "an object");
+  if (step != Step::Next) return step;
+  if (p_ >= end_) return fail(error_here("EOF while parsing an object"));
+  if (*p_ != '"') return fail(error_here("key must be a string"));
   auto text = scan_string();
-  if (!text) return unexpected(std::move(text).error());
+  if (!text) return fail(std::move(text).error());
   key = *text;
   skip_whitespace();
-  if (p_ >= end_) return unexpected(error_here("EOF while parsing an object"));
-  if (*p_ != ':') return unexpected(error_here("expected `:`"));
+  if (p_ >= end_) return fail(error_here("EOF while parsing an object"));
+  if (*p_ != ':') return fail(error_here("expected `:`"));
   ++p_;
-  return true;
+  return Step::Next;
 }
 
-Result<bool> TextSource::next_element() {
+Step TextSource::step_element() {
   return step_to_next_member(']', "a list");
+}
+
+// Counts the elements of a list of scalars up to its closing bracket, within a short look-ahead.
+// Any byte that is not syntax counts as part of a value, so the count is only a hint.
+std::size_t TextSource::element_count_hint() const {
+  constexpr std::ptrdiff_t kLookAhead = 128;
+  const char* stop = end_ - p_ > kLookAhead ? p_ + kLookAhead : end_;
+  std::size_t separators = 0;
+  bool any = false;
+  for (const char* q = p_; q < stop; ++q) {
+    switch (*q) {
+      case '"':
+        for (++q; q < stop && *q != '"'; ++q) {
+          if (*q == '\\') ++q;
+        }
+        if (q >= stop) return 0;
+        any = true;
+        break;
+      case '[':
+      case '{':
+        return 0;
+      case ']':
+        return any ? separators + 1 : 0;
+      case ',':
+        ++separators;
+        break;
+      case ' ':
+      case '\n':
+      case '\t':
+      case '\r':
+        break;
+      default:
+        any = true;
+    }
+  }
+  return 0;
 }
 
 Status TextSource::skip_value() {
@@ -389,9 +585,9 @@ Status TextSource::skip_value() {
     case Kind::Array: {
       LF_TRY(begin_array("a sequence"));
       while (true) {
-        auto more = next_element();
-        if (!more) return unexpected(std::move(more).error());
-        if (!*more) return {};
+        const Step step = step_element();
+        if (step == Step::Failed) return unexpected(take_error());
+        if (step == Step::End) return {};
         LF_TRY(skip_value());
       }
     }
@@ -399,9 +595,9 @@ Status TextSource::skip_value() {
       LF_TRY(begin_object("a map"));
       std::string_view key;
       while (true) {
-        auto more = next_key(key);
-        if (!more) return unexpected(std::move(more).error());
-        if (!*more) return {};
+        const Step step = step_key(key);
+        if (step == Step::Failed) return unexpected(take_error());
+        if (step == Step::End) return {};
         LF_TRY(skip_value());
       }
     }

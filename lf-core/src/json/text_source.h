@@ -1,15 +1,21 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "json/json_error.h"
 
 namespace lf::json {
 
 enum class Kind : std::uint8_t { Null, Bool, Number, String, Array, Object, End, Invalid };
+
+// One step through an object or a list: another member follows, the container ended, or the
+// text is malformed (the error is kept in the source, see take_error()).
+enum class Step : std::uint8_t { Next, End, Failed };
 
 // A pull reader over JSON text: the record readers ask for one value at a time and the text is
 // read once, without building a tree. Strings are checked to be well-formed UTF-8.
@@ -21,7 +27,11 @@ class TextSource {
       : begin_(text.data()), p_(text.data()), end_(text.data() + text.size()) {}
 
   // Kind of the next value, after skipping whitespace.
-  Kind peek();
+  Kind peek() {
+    skip_whitespace();
+    if (p_ >= end_) return Kind::End;
+    return kKindOf[static_cast<unsigned char>(*p_)];
+  }
 
   Status read_null();
   Result<bool> read_bool(std::string_view expected);
@@ -31,13 +41,19 @@ class TextSource {
   Result<T> read_float(std::string_view expected);
   // The view stays valid until the next read.
   Result<std::string_view> read_string(std::string_view expected);
+  // The same string, decoded straight into `out`.
+  Status read_string_into(std::string& out, std::string_view expected);
 
   Status begin_object(std::string_view expected);
-  // Next member's key; false at the end of the object, which is then consumed.
-  Result<bool> next_key(std::string_view& key);
+  // Next member's key; End at the end of the object, which is then consumed.
+  Step step_key(std::string_view& key);
   Status begin_array(std::string_view expected);
   // Whether another element follows; the end of the array is consumed when not.
-  Result<bool> next_element();
+  Step step_element();
+  // The elements of the list of scalars just begun when its end is a short way ahead, else 0.
+  std::size_t element_count_hint() const;
+  // The error of the last step that failed.
+  JsonError take_error() { return std::move(error_); }
 
   Status skip_value();
   // Only whitespace may follow the document.
@@ -64,16 +80,40 @@ class TextSource {
     bool integral;
   };
 
-  void skip_whitespace();
+  // The kind of value that each first byte begins.
+  static constexpr std::array<Kind, 256> kKindOf = [] {
+    std::array<Kind, 256> kinds{};
+    kinds.fill(Kind::Invalid);
+    kinds['n'] = Kind::Null;
+    kinds['t'] = kinds['f'] = Kind::Bool;
+    kinds['"'] = Kind::String;
+    kinds['['] = Kind::Array;
+    kinds['{'] = Kind::Object;
+    kinds['-'] = Kind::Number;
+    for (char c = '0'; c <= '9'; ++c)
+      kinds[static_cast<unsigned char>(c)] = Kind::Number;
+    return kinds;
+  }();
+
+  void skip_whitespace() {
+    // Every whitespace byte is at most a space; most values follow none or one.
+    if (p_ < end_ && static_cast<unsigned char>(*p_) <= ' ') skip_whitespace_run();
+  }
+  void skip_whitespace_run();
   JsonError error_at(const char* at, std::string message) const;
   JsonError unexpected_end_or_char(std::string_view what) const;
   Result<Number> scan_number();
   Status expect_literal(std::string_view literal);
   Status enter(const char* at);
   void leave() { --depth_; }
-  Result<bool> step_to_next_member(char close, std::string_view container);
+  Step fail(JsonError error) {
+    error_ = std::move(error);
+    return Step::Failed;
+  }
+  Step step_to_next_member(char close, std::string_view container);
+  void skip_plain_string_bytes();
   Result<std::string_view> scan_string();
-  Status decode_string_rest(const char* start);
+  Status decode_string_rest(const char* start, std::string& out);
   Result<char32_t> read_hex4();
   std::string describe_next();
 
@@ -83,6 +123,7 @@ class TextSource {
   int depth_ = 0;
   std::array<bool, kMaxDepth + 1> first_{};
   std::string scratch_;
+  JsonError error_;
 };
 
 }  // namespace lf::json

@@ -28,6 +28,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -113,6 +114,14 @@ struct FieldCounter : FieldVisitor<FieldCounter> {
   }
 };
 
+struct KeyCollector : FieldVisitor<KeyCollector> {
+  std::vector<std::string_view> keys;
+  template <class M>
+  void field(std::string_view k, M, FieldFlags = {}) {
+    keys.push_back(k);
+  }
+};
+
 struct FieldMatcher : FieldVisitor<FieldMatcher> {
   std::string_view key;
   std::size_t index = 0;
@@ -135,6 +144,17 @@ std::size_t field_count() {
     return c.n;
   }();
   return count;
+}
+
+// The keys of a record's fields, in declaration order.
+template <Record R>
+const std::vector<std::string_view>& field_keys() {
+  static const std::vector<std::string_view> keys = [] {
+    detail::KeyCollector c;
+    R::fields(c);
+    return std::move(c.keys);
+  }();
+  return keys;
 }
 
 // Index of the field with this key, or none.

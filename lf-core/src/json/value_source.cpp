@@ -146,6 +146,13 @@ Result<std::string_view> ValueSource::read_string(std::string_view expected) {
   return std::string_view(text);
 }
 
+Status ValueSource::read_string_into(std::string& out, std::string_view expected) {
+  auto text = read_string(expected);
+  if (!text) return unexpected(std::move(text).error());
+  out.assign(text->data(), text->size());
+  return {};
+}
+
 Status ValueSource::enter(std::string_view expected, json::value_t type) {
   if (!pending_ || pending_->type() != type) return unexpected(invalid_type(expected));
   if (base_depth_ + frames_.size() + 1 >= static_cast<std::size_t>(TextSource::kMaxDepth)) {
@@ -164,27 +171,27 @@ Status ValueSource::begin_array(std::string_view expected) {
   return enter(expected, json::value_t::array);
 }
 
-Result<bool> ValueSource::next_key(std::string_view& key) {
+Step ValueSource::step_key(std::string_view& key) {
   Frame& frame = frames_.back();
   if (frame.next == frame.container->cend()) {
     frames_.pop_back();
-    return false;
+    return Step::End;
   }
   key = frame.next.key();
   pending_ = &*frame.next;
   ++frame.next;
-  return true;
+  return Step::Next;
 }
 
-Result<bool> ValueSource::next_element() {
+Step ValueSource::step_element() {
   Frame& frame = frames_.back();
   if (frame.next == frame.container->cend()) {
     frames_.pop_back();
-    return false;
+    return Step::End;
   }
   pending_ = &*frame.next;
   ++frame.next;
-  return true;
+  return Step::Next;
 }
 
 ValueSource ValueSource::replay(const Capture& capture) const {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -26,11 +28,15 @@ class ValueSource {
   template <class T>
   Result<T> read_float(std::string_view expected);
   Result<std::string_view> read_string(std::string_view expected);
+  Status read_string_into(std::string& out, std::string_view expected);
 
   Status begin_object(std::string_view expected);
-  Result<bool> next_key(std::string_view& key);
+  // Steps over a parsed value never fail.
+  Step step_key(std::string_view& key);
   Status begin_array(std::string_view expected);
-  Result<bool> next_element();
+  Step step_element();
+  std::size_t element_count_hint() const { return frames_.back().container->size(); }
+  JsonError take_error() { return {}; }
 
   Status skip_value() {
     pending_ = nullptr;
