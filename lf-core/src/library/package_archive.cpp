@@ -10,6 +10,7 @@
 #include <system_error>
 #include <utility>
 
+#include "library/parallel_deflate.h"
 #include "util/file_io.h"
 #include "util/os_error.h"
 
@@ -43,7 +44,8 @@ struct StreamReport {
 };
 
 // The data of one entry: a file opened only while it is streamed, or bytes in memory. Owned by
-// its zip source; freed by libzip through ZIP_SOURCE_FREE.
+// its zip source; freed by libzip through ZIP_SOURCE_FREE. With DeflateMode::Parallel the
+// source hands libzip the deflated data, with its CRC and length once it has all been read.
 struct EntrySource {
   StreamReport* report = nullptr;
   std::string entry_name;
@@ -53,6 +55,14 @@ struct EntrySource {
   std::uint64_t offset = 0;
   int fd = -1;
   zip_error_t error{};
+
+  DeflateMode mode = DeflateMode::Serial;
+  std::optional<ParallelDeflater> deflater;  // from open() on, in parallel mode
+  std::string batch;                         // input of the batch being deflated
+  std::string deflated;                      // its output, handed out from deflated_at
+  std::size_t deflated_at = 0;
+  bool input_done = false;
+  bool stream_done = false;  // all output handed out: the CRC and length are known
 
   bool from_file() const { return !file.empty(); }
 
@@ -68,6 +78,7 @@ struct EntrySource {
   zip_int64_t open() {
     offset = 0;
     report->streaming = StreamReport::Entry{entry_name, from_file()};
+    if (mode == DeflateMode::Parallel) start_deflating();
     if (!from_file()) return 0;
     close_file();
     auto opened = open_regular_file(file);
@@ -81,9 +92,10 @@ struct EntrySource {
     return 0;
   }
 
-  zip_int64_t read(void* data, zip_uint64_t capacity) {
-    const std::uint64_t wanted = std::min<std::uint64_t>({capacity, kCopyPiece, size - offset});
-    if (wanted == 0) return finished();
+  // Up to `wanted` bytes of the entry's input; 0 at its end, -1 on a failure it reports.
+  zip_int64_t read_input(void* data, std::uint64_t wanted) {
+    wanted = std::min(wanted, size - offset);
+    if (wanted == 0) return 0;
     if (!from_file()) {
       std::memcpy(data, bytes.data() + offset, wanted);
       offset += wanted;
@@ -99,9 +111,68 @@ struct EntrySource {
       zip_error_set(&error, ZIP_ER_READ, code);
       return -1;
     }
-    if (got == 0) return finished();  // the file shrank since it was added
-    offset += static_cast<std::uint64_t>(got);
+    offset += static_cast<std::uint64_t>(got);  // none when the file shrank since it was added
     return got;
+  }
+
+  zip_int64_t read(void* data, zip_uint64_t capacity) {
+    if (mode == DeflateMode::Parallel) return read_deflated(data, capacity);
+    const zip_int64_t got = read_input(data, std::min<std::uint64_t>(capacity, kCopyPiece));
+    return got == 0 ? finished() : got;
+  }
+
+  void start_deflating() {
+    deflater.emplace();
+    deflated.clear();
+    deflated_at = 0;
+    input_done = false;
+    stream_done = false;
+  }
+
+  zip_int64_t read_deflated(void* data, zip_uint64_t capacity) {
+    while (deflated_at == deflated.size()) {
+      if (input_done) {
+        stream_done = true;
+        std::string().swap(batch);
+        std::string().swap(deflated);
+        deflated_at = 0;
+        return finished();
+      }
+      if (!deflate_next_batch()) return -1;
+    }
+    const std::size_t length = std::min<std::uint64_t>(capacity, deflated.size() - deflated_at);
+    std::memcpy(data, deflated.data() + deflated_at, length);
+    deflated_at += length;
+    return static_cast<zip_int64_t>(length);
+  }
+
+  // Reads the next batch of input and deflates it; false on a failure it reports.
+  bool deflate_next_batch() {
+    const std::size_t capacity = deflater->batch_bytes();
+    std::string_view input;
+    if (from_file()) {
+      batch.resize(capacity);
+      std::size_t filled = 0;
+      while (filled < capacity && !input_done) {
+        const zip_int64_t got = read_input(batch.data() + filled, capacity - filled);
+        if (got < 0) return false;
+        input_done = got == 0;
+        filled += static_cast<std::size_t>(got);
+      }
+      input = std::string_view(batch).substr(0, filled);
+    } else {
+      input = std::string_view(bytes).substr(offset, capacity);
+      offset += input.size();
+    }
+    input_done = input_done || offset == size;
+    deflated.clear();
+    deflated_at = 0;
+    if (auto added = deflater->add(input, input_done, deflated); !added) {
+      report_failure(entry_failure(entry_name, added.error()));
+      zip_error_set(&error, ZIP_ER_MEMORY, 0);
+      return false;
+    }
+    return true;
   }
 
   zip_int64_t finished() {
@@ -115,6 +186,15 @@ struct EntrySource {
     zip_stat_init(st);
     st->size = size;
     st->valid |= ZIP_STAT_SIZE;
+    if (mode == DeflateMode::Parallel) {
+      st->comp_method = ZIP_CM_DEFLATE;
+      st->valid |= ZIP_STAT_COMP_METHOD;
+      if (stream_done) {
+        st->size = deflater->input_bytes();
+        st->crc = deflater->crc();
+        st->valid |= ZIP_STAT_CRC;
+      }
+    }
     return sizeof(zip_stat_t);
   }
 };
@@ -162,6 +242,7 @@ std::string zip_error_text(int code) {
 
 struct PackageArchive::State {
   zip_t* zip = nullptr;
+  DeflateMode mode = DeflateMode::Parallel;
   StreamReport report;
 
   ~State() {
@@ -175,6 +256,7 @@ struct PackageArchive::State {
   Expected<void, std::string> add(std::unique_ptr<EntrySource> entry) {
     const std::string name = entry->entry_name;
     entry->report = &report;
+    entry->mode = mode;
     zip_error_init(&entry->error);
     zip_source_t* source = zip_source_function(zip, entry_source_callback, entry.get());
     if (source == nullptr) {
@@ -203,12 +285,14 @@ PackageArchive::PackageArchive(PackageArchive&&) noexcept = default;
 PackageArchive& PackageArchive::operator=(PackageArchive&&) noexcept = default;
 PackageArchive::~PackageArchive() = default;
 
-Expected<PackageArchive, std::string> PackageArchive::open(const std::filesystem::path& file) {
+Expected<PackageArchive, std::string> PackageArchive::open(const std::filesystem::path& file,
+                                                           DeflateMode mode) {
   int code = 0;
   zip_t* zip = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
   if (zip == nullptr) return unexpected(zip_error_text(code));
   auto state = std::make_unique<State>();
   state->zip = zip;
+  state->mode = mode;
   return PackageArchive(std::move(state));
 }
 
