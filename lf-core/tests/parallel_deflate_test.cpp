@@ -95,7 +95,7 @@ TEST(ParallelDeflate, PiecesJoinIntoOneStreamOfTheInput) {
     do {
       const std::string_view part = std::string_view(c.input).substr(at, c.call_bytes);
       at += part.size();
-      ASSERT_TRUE(deflater.add(part, at == c.input.size(), stream)) << c.name;
+      ASSERT_TRUE(deflater.add(std::string(part), at == c.input.size(), stream)) << c.name;
     } while (at < c.input.size());
 
     EXPECT_EQ(inflate_raw(stream), c.input) << c.name;
@@ -110,8 +110,7 @@ TEST(ParallelDeflate, EveryPieceReachesBackIntoTheWindowBeforeIt) {
   ParallelDeflater deflater({.piece_bytes = 8 * 1024, .threads = 4});
   std::string stream;
   for (std::size_t at = 0; at < input.size(); at += 100'000) {
-    ASSERT_TRUE(deflater.add(std::string_view(input).substr(at, 100'000),
-                             at + 100'000 >= input.size(), stream));
+    ASSERT_TRUE(deflater.add(input.substr(at, 100'000), at + 100'000 >= input.size(), stream));
   }
   EXPECT_EQ(inflate_raw(stream), input);
   EXPECT_LT(stream.size(), 20'000u + 50'000u);

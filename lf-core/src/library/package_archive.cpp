@@ -58,11 +58,9 @@ struct EntrySource {
 
   DeflateMode mode = DeflateMode::Serial;
   std::optional<ParallelDeflater> deflater;  // from open() on, in parallel mode
-  std::string batch;                         // input of the batch being deflated
-  std::string deflated;                      // its output, handed out from deflated_at
+  std::string deflated;                      // output ready, handed out from deflated_at
   std::size_t deflated_at = 0;
-  bool input_done = false;
-  bool stream_done = false;  // all output handed out: the CRC and length are known
+  bool input_done = false;  // all input taken: the CRC and length are known
 
   bool from_file() const { return !file.empty(); }
 
@@ -126,19 +124,16 @@ struct EntrySource {
     deflated.clear();
     deflated_at = 0;
     input_done = false;
-    stream_done = false;
   }
 
   zip_int64_t read_deflated(void* data, zip_uint64_t capacity) {
     while (deflated_at == deflated.size()) {
       if (input_done) {
-        stream_done = true;
-        std::string().swap(batch);
         std::string().swap(deflated);
         deflated_at = 0;
         return finished();
       }
-      if (!deflate_next_batch()) return -1;
+      if (!deflate_next_piece()) return -1;
     }
     const std::size_t length = std::min<std::uint64_t>(capacity, deflated.size() - deflated_at);
     std::memcpy(data, deflated.data() + deflated_at, length);
@@ -146,28 +141,29 @@ struct EntrySource {
     return static_cast<zip_int64_t>(length);
   }
 
-  // Reads the next batch of input and deflates it; false on a failure it reports.
-  bool deflate_next_batch() {
-    const std::size_t capacity = deflater->batch_bytes();
-    std::string_view input;
+  // Reads the next piece of input and hands it to the deflater; false on a failure it reports.
+  bool deflate_next_piece() {
+    const std::size_t capacity = deflater->piece_bytes();
+    std::string input;
     if (from_file()) {
-      batch.resize(capacity);
+      input.resize(static_cast<std::size_t>(std::min<std::uint64_t>(capacity, size - offset)));
       std::size_t filled = 0;
-      while (filled < capacity && !input_done) {
-        const zip_int64_t got = read_input(batch.data() + filled, capacity - filled);
+      while (filled < input.size()) {
+        const zip_int64_t got = read_input(input.data() + filled, input.size() - filled);
         if (got < 0) return false;
-        input_done = got == 0;
+        if (got == 0) break;
         filled += static_cast<std::size_t>(got);
       }
-      input = std::string_view(batch).substr(0, filled);
+      input_done = filled < input.size();
+      input.resize(filled);
     } else {
-      input = std::string_view(bytes).substr(offset, capacity);
+      input = bytes.substr(offset, capacity);
       offset += input.size();
     }
     input_done = input_done || offset == size;
     deflated.clear();
     deflated_at = 0;
-    if (auto added = deflater->add(input, input_done, deflated); !added) {
+    if (auto added = deflater->add(std::move(input), input_done, deflated); !added) {
       report_failure(entry_failure(entry_name, added.error()));
       zip_error_set(&error, ZIP_ER_MEMORY, 0);
       return false;
@@ -189,7 +185,7 @@ struct EntrySource {
     if (mode == DeflateMode::Parallel) {
       st->comp_method = ZIP_CM_DEFLATE;
       st->valid |= ZIP_STAT_COMP_METHOD;
-      if (stream_done) {
+      if (input_done) {
         st->size = deflater->input_bytes();
         st->crc = deflater->crc();
         st->valid |= ZIP_STAT_CRC;
