@@ -119,6 +119,12 @@ struct EntrySource {
     return got == 0 ? finished() : got;
   }
 
+  // A stream closed before its end stops its workers now.
+  void close() {
+    close_file();
+    if (!input_done) deflater.reset();
+  }
+
   void start_deflating() {
     deflater.emplace();
     deflated.clear();
@@ -204,7 +210,7 @@ zip_int64_t entry_source_callback(void* userdata, void* data, zip_uint64_t lengt
     case ZIP_SOURCE_READ:
       return source->read(data, length);
     case ZIP_SOURCE_CLOSE:
-      source->close_file();
+      source->close();
       return 0;
     case ZIP_SOURCE_STAT:
       return source->stat(data, length);
