@@ -23,7 +23,7 @@ enum class DeflateMode {
 // A ZIP archive under construction in a file. Every entry is deflated at level 6 and carries
 // the DOS stamp 1980-01-01 00:00:00 and the Unix mode 100644; no ZIP64, no comment, no
 // encryption. Entry data is streamed into the file by finish(), read in 8 KiB pieces or, when
-// deflated in parallel, in 1 MiB pieces that worker threads compress; add_file checks its source
+// deflated in parallel, in 256 KiB pieces that worker threads compress; add_file checks its source
 // beforehand, so that finish() fails only on read or write errors, each reported with the entry
 // it belongs to. Until finish() succeeds the file is left as it was.
 // One thread at a time; finish() is called once, and nothing is added after it.

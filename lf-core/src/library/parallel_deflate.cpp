@@ -18,7 +18,7 @@ namespace lf {
 namespace {
 
 constexpr int kRawDeflateWindowBits = -15;
-constexpr int kMemoryLevel = 8;
+constexpr int kMemoryLevel = 9;  // as libzip's own deflate
 // zlib counts lengths in uInt; a piece stays well below that.
 constexpr std::size_t kMaxPieceBytes = std::size_t{1} << 30;
 

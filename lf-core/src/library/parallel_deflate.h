@@ -18,7 +18,8 @@ inline constexpr unsigned kMaxDeflateThreads = 32;
 
 struct ParallelDeflateOptions {
   int level = 6;
-  std::size_t piece_bytes = std::size_t{1} << 20;
+  // Small enough that the pieces still running at the end of a stream are short.
+  std::size_t piece_bytes = std::size_t{256} << 10;
   unsigned threads = 0;  // 0: one per hardware thread; see deflate_thread_count
 };
 
