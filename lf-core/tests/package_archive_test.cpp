@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <zip.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -67,6 +68,35 @@ TEST_F(PackageArchiveTest, EntryHoldsAtMostWhatWasCheckedWhenAdded) {
   EXPECT_EQ(entries[0], std::make_pair(std::string("shrinking"), std::string(10, 'a')));
   EXPECT_EQ(entries[1], std::make_pair(std::string("growing"), std::string(100, 'b')));
   EXPECT_EQ(entries[2], std::make_pair(std::string("bytes"), std::string("in memory")));
+}
+
+TEST_F(PackageArchiveTest, EntriesOfManyPiecesHoldWhatWasCheckedInBothModes) {
+  const std::string text = [] {
+    std::string bytes;
+    for (std::uint64_t i = 0; bytes.size() < 3'500'000; ++i)
+      bytes += "line " + std::to_string(i * 7919 % 100'003) + "\n";
+    return bytes;
+  }();
+  for (const DeflateMode mode : {DeflateMode::Parallel, DeflateMode::Serial}) {
+    const fs::path shrinking = file("shrinking", text);
+    const fs::path growing = file("growing", text.substr(0, 2'100'000));
+    const fs::path out = folder_ / "many.zip";
+    auto archive = PackageArchive::open(out, mode);
+    ASSERT_TRUE(archive);
+    ASSERT_TRUE(archive->add_file("shrinking", shrinking));
+    ASSERT_TRUE(archive->add_file("growing", growing));
+    ASSERT_TRUE(archive->add_bytes("bytes", text));
+    file("shrinking", text.substr(0, 1'500'003));
+    file("growing", text);
+
+    ASSERT_TRUE(archive->finish());
+
+    const auto entries = read_back(out);
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0], std::make_pair(std::string("shrinking"), text.substr(0, 1'500'003)));
+    EXPECT_EQ(entries[1], std::make_pair(std::string("growing"), text.substr(0, 2'100'000)));
+    EXPECT_EQ(entries[2], std::make_pair(std::string("bytes"), text));
+  }
 }
 
 TEST_F(PackageArchiveTest, SourceGoneBeforeStreamingIsAnOpenFailure) {

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
+#include <zlib.h>
 
 #include <csignal>
 #include <cstdint>
@@ -21,6 +22,8 @@
 #include "support/temp_dir.h"
 
 #include "library/lfp_manifest.h"
+#include "library/package_reader.h"
+#include "util/process_runner.h"
 
 // Test items name only the members that matter to the case.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -57,6 +60,8 @@ struct Entry {
   std::string data;
   std::uint8_t opsys = 0;
   std::uint32_t attributes = 0;
+  std::uint32_t crc = 0;  // as declared
+  std::uint64_t size = 0;
 };
 
 // Reads every entry back through libzip.
@@ -71,7 +76,7 @@ std::vector<Entry> read_package(const fs::path& path) {
     const auto index = static_cast<zip_uint64_t>(i);
     zip_stat_t st;
     EXPECT_EQ(zip_stat_index(zip, index, 0, &st), 0);
-    Entry entry{.name = st.name, .method = st.comp_method};
+    Entry entry{.name = st.name, .method = st.comp_method, .crc = st.crc, .size = st.size};
     zip_file_t* file = zip_fopen_index(zip, index, 0);
     EXPECT_NE(file, nullptr) << st.name;
     if (file != nullptr) {
@@ -561,6 +566,152 @@ TEST_F(PackageWriter, WriteFailuresNameTheEntryBeingWritten) {
     EXPECT_EQ(result.error(), c.error);
     EXPECT_EQ(names_in(folder.path()), before);
   }
+}
+
+// Every field of a central directory record and of its local header but the compressed size
+// and the offset, which follow from the compressed data.
+struct DirectoryRecord {
+  std::uint16_t made_by = 0;
+  std::uint16_t needed = 0;
+  std::uint16_t flags = 0;
+  std::uint16_t method = 0;
+  std::uint16_t time = 0;
+  std::uint16_t date = 0;
+  std::uint32_t crc = 0;
+  std::uint32_t size = 0;
+  std::uint16_t disk = 0;
+  std::uint16_t internal = 0;
+  std::uint32_t external = 0;
+  std::string name;
+  std::string extra;
+  std::string comment;
+  std::string local_header;  // without its compressed size
+  std::string local_extra;
+
+  bool operator==(const DirectoryRecord&) const = default;
+};
+
+// The records in archive order; checks that each entry's data fills the room between its local
+// header and the next one, with the compressed size both headers declare.
+std::vector<DirectoryRecord> directory_records(const std::string& bytes) {
+  const std::size_t end = bytes.size() - 22;
+  const std::uint16_t count = u16_at(bytes, end + 10);
+  const std::size_t directory = u32_at(bytes, end + 16);
+  std::size_t at = directory;
+  std::vector<DirectoryRecord> records;
+  for (std::uint16_t i = 0; i < count; ++i) {
+    const std::size_t name_length = u16_at(bytes, at + 28);
+    const std::size_t extra_length = u16_at(bytes, at + 30);
+    const std::size_t comment_length = u16_at(bytes, at + 32);
+    const std::size_t local = u32_at(bytes, at + 42);
+    const std::size_t local_name = u16_at(bytes, local + 26);
+    const std::size_t local_extra = u16_at(bytes, local + 28);
+    std::string header = bytes.substr(local, 30);
+    header.replace(18, 4, 4, '\0');
+    records.push_back(
+        {.made_by = u16_at(bytes, at + 4),
+         .needed = u16_at(bytes, at + 6),
+         .flags = u16_at(bytes, at + 8),
+         .method = u16_at(bytes, at + 10),
+         .time = u16_at(bytes, at + 12),
+         .date = u16_at(bytes, at + 14),
+         .crc = u32_at(bytes, at + 16),
+         .size = u32_at(bytes, at + 24),
+         .disk = u16_at(bytes, at + 34),
+         .internal = u16_at(bytes, at + 36),
+         .external = u32_at(bytes, at + 38),
+         .name = bytes.substr(at + 46, name_length),
+         .extra = bytes.substr(at + 46 + name_length, extra_length),
+         .comment = bytes.substr(at + 46 + name_length + extra_length, comment_length),
+         .local_header = header + bytes.substr(local + 30, local_name),
+         .local_extra = bytes.substr(local + 30 + local_name, local_extra)});
+    const std::uint32_t compressed = u32_at(bytes, at + 20);
+    EXPECT_EQ(u32_at(bytes, local + 18), compressed) << records.back().name;
+    at += 46 + name_length + extra_length + comment_length;
+    const std::size_t next = i + 1 < count ? u32_at(bytes, at + 42) : directory;
+    EXPECT_EQ(local + 30 + local_name + local_extra + compressed, next) << records.back().name;
+  }
+  return records;
+}
+
+std::uint32_t crc_of(const std::string& bytes) {
+  return static_cast<std::uint32_t>(
+      crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
+}
+
+// Words drawn at random from a small vocabulary: compressible, but not trivially.
+std::string text_bytes(std::size_t size, unsigned seed) {
+  static constexpr const char* kWords[] = {"wave ", "shore ", "light ", "dusk ", "foam ",
+                                           "tide ", "gull ",  "salt ",  "wind ", "sand "};
+  std::mt19937 engine(seed);
+  std::string text;
+  while (text.size() < size)
+    text += kWords[engine() % 10];
+  text.resize(size);
+  return text;
+}
+
+// Entries of several deflate pieces, compressible and not, beside small and empty ones.
+class LargePackage : public PackageWriter {
+ protected:
+  const std::string media = text_bytes(3 * 1024 * 1024 + 12'345, 4);
+  const std::string noise = random_bytes(2 * 1024 * 1024 + 777, 5);
+  const std::string preview = "small preview";
+  const WallpaperItem item{
+      .title = "Large",
+      .path = file("large.mp4", media),
+      .kind = WallpaperKind::Video,
+      .thumbnail = file("thumb.png", preview),
+      .variants = {{.label = "720P", .path = file("noise.mp4", noise)},
+                   {.label = "480P", .path = file("empty.mp4", "")}},
+  };
+};
+
+TEST_F(LargePackage, RoundTripsThroughTheReaderAndLibzip) {
+  const fs::path out = folder / "large.lfp";
+  ASSERT_TRUE(export_package(item, out, DeflateMode::Parallel));
+
+  const auto entries = read_package(out);
+  ASSERT_EQ(entries.size(), 5u);
+  for (const Entry& entry : entries) {
+    EXPECT_EQ(entry.crc, crc_of(entry.data)) << entry.name;
+    EXPECT_EQ(entry.size, entry.data.size()) << entry.name;
+  }
+  EXPECT_EQ(find_entry(entries, "media/large.mp4")->data, media);
+  EXPECT_EQ(find_entry(entries, "variants/0_noise.mp4")->data, noise);
+
+  const auto imported = import_package(out, folder / "lib/packages", folder / "lib/thumbs");
+  ASSERT_TRUE(imported) << imported.error();
+  EXPECT_EQ(read_file(imported->path), media);
+  ASSERT_TRUE(imported->thumbnail);
+  EXPECT_EQ(read_file(*imported->thumbnail), preview);
+  ASSERT_EQ(imported->variants.size(), 2u);
+  EXPECT_EQ(read_file(imported->variants[0].path), noise);
+  EXPECT_EQ(read_file(imported->variants[1].path), "");
+}
+
+TEST_F(LargePackage, UnzipTestsItClean) {
+  const fs::path out = folder / "large.lfp";
+  ASSERT_TRUE(export_package(item, out, DeflateMode::Parallel));
+
+  const auto tested = run_process({.program = "unzip", .args = {"-t", out.string()}});
+  ASSERT_TRUE(tested) << tested.error();
+  EXPECT_TRUE(tested->succeeded()) << tested->out << tested->err;
+  EXPECT_THAT(tested->out, ::testing::HasSubstr("No errors detected in compressed data"));
+  EXPECT_EQ(tested->err, "");
+}
+
+TEST_F(LargePackage, ParallelAndSerialWritersDifferOnlyInCompressedData) {
+  const fs::path parallel = folder / "parallel.lfp";
+  const fs::path serial = folder / "serial.lfp";
+  ASSERT_TRUE(export_package(item, parallel, DeflateMode::Parallel));
+  ASSERT_TRUE(export_package(item, serial, DeflateMode::Serial));
+
+  const auto parallel_records = directory_records(read_file(parallel));
+  const auto serial_records = directory_records(read_file(serial));
+  ASSERT_EQ(parallel_records.size(), 5u);
+  EXPECT_EQ(parallel_records, serial_records);
+  EXPECT_EQ(read_package(parallel).size(), read_package(serial).size());
 }
 
 TEST_F(PackageWriter, ExportsALibraryItemById) {

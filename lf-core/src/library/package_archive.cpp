@@ -10,6 +10,7 @@
 #include <system_error>
 #include <utility>
 
+#include "library/parallel_deflate.h"
 #include "util/file_io.h"
 #include "util/os_error.h"
 
@@ -43,7 +44,8 @@ struct StreamReport {
 };
 
 // The data of one entry: a file opened only while it is streamed, or bytes in memory. Owned by
-// its zip source; freed by libzip through ZIP_SOURCE_FREE.
+// its zip source; freed by libzip through ZIP_SOURCE_FREE. With DeflateMode::Parallel the
+// source hands libzip the deflated data, with its CRC and length once it has all been read.
 struct EntrySource {
   StreamReport* report = nullptr;
   std::string entry_name;
@@ -53,6 +55,12 @@ struct EntrySource {
   std::uint64_t offset = 0;
   int fd = -1;
   zip_error_t error{};
+
+  DeflateMode mode = DeflateMode::Serial;
+  std::optional<ParallelDeflater> deflater;  // from open() on, in parallel mode
+  std::string deflated;                      // output ready, handed out from deflated_at
+  std::size_t deflated_at = 0;
+  bool input_done = false;  // all input taken: the CRC and length are known
 
   bool from_file() const { return !file.empty(); }
 
@@ -68,6 +76,7 @@ struct EntrySource {
   zip_int64_t open() {
     offset = 0;
     report->streaming = StreamReport::Entry{entry_name, from_file()};
+    if (mode == DeflateMode::Parallel) start_deflating();
     if (!from_file()) return 0;
     close_file();
     auto opened = open_regular_file(file);
@@ -81,9 +90,10 @@ struct EntrySource {
     return 0;
   }
 
-  zip_int64_t read(void* data, zip_uint64_t capacity) {
-    const std::uint64_t wanted = std::min<std::uint64_t>({capacity, kCopyPiece, size - offset});
-    if (wanted == 0) return finished();
+  // Up to `wanted` bytes of the entry's input; 0 at its end, -1 on a failure it reports.
+  zip_int64_t read_input(void* data, std::uint64_t wanted) {
+    wanted = std::min(wanted, size - offset);
+    if (wanted == 0) return 0;
     if (!from_file()) {
       std::memcpy(data, bytes.data() + offset, wanted);
       offset += wanted;
@@ -99,9 +109,72 @@ struct EntrySource {
       zip_error_set(&error, ZIP_ER_READ, code);
       return -1;
     }
-    if (got == 0) return finished();  // the file shrank since it was added
-    offset += static_cast<std::uint64_t>(got);
+    offset += static_cast<std::uint64_t>(got);  // none when the file shrank since it was added
     return got;
+  }
+
+  zip_int64_t read(void* data, zip_uint64_t capacity) {
+    if (mode == DeflateMode::Parallel) return read_deflated(data, capacity);
+    const zip_int64_t got = read_input(data, std::min<std::uint64_t>(capacity, kCopyPiece));
+    return got == 0 ? finished() : got;
+  }
+
+  // A stream closed before its end stops its workers now.
+  void close() {
+    close_file();
+    if (!input_done) deflater.reset();
+  }
+
+  void start_deflating() {
+    deflater.emplace();
+    deflated.clear();
+    deflated_at = 0;
+    input_done = false;
+  }
+
+  zip_int64_t read_deflated(void* data, zip_uint64_t capacity) {
+    while (deflated_at == deflated.size()) {
+      if (input_done) {
+        std::string().swap(deflated);
+        deflated_at = 0;
+        return finished();
+      }
+      if (!deflate_next_piece()) return -1;
+    }
+    const std::size_t length = std::min<std::uint64_t>(capacity, deflated.size() - deflated_at);
+    std::memcpy(data, deflated.data() + deflated_at, length);
+    deflated_at += length;
+    return static_cast<zip_int64_t>(length);
+  }
+
+  // Reads the next piece of input and hands it to the deflater; false on a failure it reports.
+  bool deflate_next_piece() {
+    const std::size_t capacity = deflater->piece_bytes();
+    std::string input;
+    if (from_file()) {
+      input.resize(static_cast<std::size_t>(std::min<std::uint64_t>(capacity, size - offset)));
+      std::size_t filled = 0;
+      while (filled < input.size()) {
+        const zip_int64_t got = read_input(input.data() + filled, input.size() - filled);
+        if (got < 0) return false;
+        if (got == 0) break;
+        filled += static_cast<std::size_t>(got);
+      }
+      input_done = filled < input.size();
+      input.resize(filled);
+    } else {
+      input = bytes.substr(offset, capacity);
+      offset += input.size();
+    }
+    input_done = input_done || offset == size;
+    deflated.clear();
+    deflated_at = 0;
+    if (auto added = deflater->add(std::move(input), input_done, deflated); !added) {
+      report_failure(entry_failure(entry_name, added.error()));
+      zip_error_set(&error, ZIP_ER_MEMORY, 0);
+      return false;
+    }
+    return true;
   }
 
   zip_int64_t finished() {
@@ -115,6 +188,15 @@ struct EntrySource {
     zip_stat_init(st);
     st->size = size;
     st->valid |= ZIP_STAT_SIZE;
+    if (mode == DeflateMode::Parallel) {
+      st->comp_method = ZIP_CM_DEFLATE;
+      st->valid |= ZIP_STAT_COMP_METHOD;
+      if (input_done) {
+        st->size = deflater->input_bytes();
+        st->crc = deflater->crc();
+        st->valid |= ZIP_STAT_CRC;
+      }
+    }
     return sizeof(zip_stat_t);
   }
 };
@@ -128,7 +210,7 @@ zip_int64_t entry_source_callback(void* userdata, void* data, zip_uint64_t lengt
     case ZIP_SOURCE_READ:
       return source->read(data, length);
     case ZIP_SOURCE_CLOSE:
-      source->close_file();
+      source->close();
       return 0;
     case ZIP_SOURCE_STAT:
       return source->stat(data, length);
@@ -162,6 +244,7 @@ std::string zip_error_text(int code) {
 
 struct PackageArchive::State {
   zip_t* zip = nullptr;
+  DeflateMode mode = DeflateMode::Parallel;
   StreamReport report;
 
   ~State() {
@@ -175,6 +258,7 @@ struct PackageArchive::State {
   Expected<void, std::string> add(std::unique_ptr<EntrySource> entry) {
     const std::string name = entry->entry_name;
     entry->report = &report;
+    entry->mode = mode;
     zip_error_init(&entry->error);
     zip_source_t* source = zip_source_function(zip, entry_source_callback, entry.get());
     if (source == nullptr) {
@@ -203,12 +287,14 @@ PackageArchive::PackageArchive(PackageArchive&&) noexcept = default;
 PackageArchive& PackageArchive::operator=(PackageArchive&&) noexcept = default;
 PackageArchive::~PackageArchive() = default;
 
-Expected<PackageArchive, std::string> PackageArchive::open(const std::filesystem::path& file) {
+Expected<PackageArchive, std::string> PackageArchive::open(const std::filesystem::path& file,
+                                                           DeflateMode mode) {
   int code = 0;
   zip_t* zip = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
   if (zip == nullptr) return unexpected(zip_error_text(code));
   auto state = std::make_unique<State>();
   state->zip = zip;
+  state->mode = mode;
   return PackageArchive(std::move(state));
 }
 

@@ -14,16 +14,24 @@ using PackageStatus = Expected<void, std::string>;
 // The largest entry a package may hold: packages are written without ZIP64.
 inline constexpr std::uint64_t kMaxPackageEntryBytes = 0xFFFFFFFFull;
 
+// How the entries of an archive are deflated; both give the same entries, headers and order.
+enum class DeflateMode {
+  Parallel,  // in pieces on up to one thread per core, see ParallelDeflater
+  Serial,    // by libzip, in one stream on the calling thread
+};
+
 // A ZIP archive under construction in a file. Every entry is deflated at level 6 and carries
 // the DOS stamp 1980-01-01 00:00:00 and the Unix mode 100644; no ZIP64, no comment, no
-// encryption. Entry data is streamed in 8 KiB pieces into the file by finish(); add_file checks
-// its source beforehand, so that finish() fails only on read or write errors, each reported
-// with the entry it belongs to. Until finish() succeeds the file is left as it was.
+// encryption. Entry data is streamed into the file by finish(), read in 8 KiB pieces or, when
+// deflated in parallel, in 256 KiB pieces that worker threads compress; add_file checks its source
+// beforehand, so that finish() fails only on read or write errors, each reported with the entry
+// it belongs to. Until finish() succeeds the file is left as it was.
 // One thread at a time; finish() is called once, and nothing is added after it.
 class PackageArchive {
  public:
   // Opens a writer that replaces whatever `file` holds. Failure: the ZIP writer's error text.
-  static Expected<PackageArchive, std::string> open(const std::filesystem::path& file);
+  static Expected<PackageArchive, std::string> open(const std::filesystem::path& file,
+                                                    DeflateMode mode = DeflateMode::Parallel);
 
   PackageArchive(PackageArchive&&) noexcept;
   PackageArchive& operator=(PackageArchive&&) noexcept;

@@ -214,11 +214,12 @@ std::string package_entry_name(std::string_view source_path, std::string_view fa
   return name;
 }
 
-PackageStatus export_package(const WallpaperItem& item, const std::filesystem::path& out_path) {
+PackageStatus export_package(const WallpaperItem& item, const std::filesystem::path& out_path,
+                             DeflateMode deflate) {
   LF_TRY(create_parent_folder(out_path));
   auto pending = PendingFile::create(out_path);
   if (!pending) return unexpected(std::string(kCreateFailure) + pending.error());
-  auto archive = PackageArchive::open(pending->path());
+  auto archive = PackageArchive::open(pending->path(), deflate);
   if (!archive) return unexpected(std::string(kCreateFailure) + archive.error());
 
   auto manifest = pack_item_files(*archive, item);

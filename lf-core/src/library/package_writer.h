@@ -23,7 +23,10 @@ std::string package_entry_name(std::string_view source_path, std::string_view fa
 // Failures: the system's error text when the parent folder cannot be made,
 // "无法创建壁纸包文件: {}" when the file cannot be made or moved into place, the texts of
 // add_package_file, and the ZIP writer's text when the archive cannot be finished.
-PackageStatus export_package(const WallpaperItem& item, const std::filesystem::path& out_path);
+// `deflate` chooses how the entries are compressed; the archives differ only in their
+// compressed data.
+PackageStatus export_package(const WallpaperItem& item, const std::filesystem::path& out_path,
+                             DeflateMode deflate = DeflateMode::Parallel);
 
 // Exports the first item of `library` whose id is `wallpaper_id`; "找不到该壁纸条目" when none.
 PackageStatus export_library_item(const std::vector<WallpaperItem>& library,
