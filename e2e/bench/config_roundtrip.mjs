@@ -92,6 +92,24 @@ const TIME_PAGE_JSON = `
   return { stringify: stringified - started, parse: performance.now() - stringified, bytes: text.length };
 `;
 
+// In the page: the milliseconds of a get_config round trip with the library as it is.
+const QUICK_CALL = `
+  const started = performance.now();
+  return window.__LF_HOST__.invoke("get_config", {}).then(() => performance.now() - started);
+`;
+
+// The page is busy for a few seconds after start (built-ins, first views): the timing starts
+// once three calls in a row come back quickly.
+async function waitForQuietPage(session) {
+  const deadline = Date.now() + 60000;
+  let quick = 0;
+  while (quick < 3) {
+    if (Date.now() > deadline) throw new Error("the page never answered quickly");
+    quick = (await session.execute(QUICK_CALL)) < 50 ? quick + 1 : 0;
+    await new Promise((resolve) => setTimeout(resolve, 200));
+  }
+}
+
 const median = (values) => {
   const sorted = [...values].sort((a, b) => a - b);
   const middle = Math.floor(sorted.length / 2);
@@ -143,6 +161,7 @@ try {
   session = await startSession(sandbox);
   await session.call("POST", "/timeouts", { script: 300000 });
   const configFile = path.join(sandbox.data, "Lumiframe", "config.json");
+  await waitForQuietPage(session);
   console.log(`median of ${calls} calls after one untimed call, generated library after the built-ins`);
   console.log(line(columns.map(([name]) => name)));
   for (const count of sizes) {
