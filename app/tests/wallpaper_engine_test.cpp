@@ -138,6 +138,20 @@ TEST_F(WallpaperEngineTest, APassWithNothingChangedEmitsNothingAndOnlyChangedMon
   EXPECT_EQ(payloads[0]["fit"], "contain");
 }
 
+TEST_F(WallpaperEngineTest, AFileSavedByAnotherProcessIsShownByTheNextPass) {
+  pass();
+  ASSERT_EQ(event_count(), 2u);
+  config.wallpapers[1].title = "renamed";
+  config.assignments[0].wallpaperId = "b";
+  const ConfigStore other_process(t.env.store.config_path().parent_path());
+  ASSERT_TRUE(other_process.save_config_file(config));
+  pass();
+  const auto payloads = payloads_since(2);
+  ASSERT_EQ(payloads.size(), 2u);
+  EXPECT_EQ(payloads[0]["item"]["id"], "b");
+  EXPECT_EQ(payloads[0]["item"]["title"], "renamed");
+}
+
 TEST_F(WallpaperEngineTest, PerMonitorFallsBackToTheFirstEntry) {
   config.layout = LayoutMode::PerMonitor;
   config.assignments = {Assignment{"DISPLAY-2", "b", FitMode::Center}};

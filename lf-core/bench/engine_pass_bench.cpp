@@ -1,4 +1,5 @@
-// One engine pass's computation on eight monitors over a 10,000-item library.
+// One engine pass's computation on eight monitors over a 10,000-item library, its items looked
+// up in the index kept with the configuration.
 
 #include <string>
 #include <vector>
@@ -6,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/engine_pass.h"
+#include "engine/wallpaper_index.h"
 
 namespace {
 
@@ -52,12 +54,27 @@ void BM_EnginePass(benchmark::State& state) {
   const lf::PassHostInput host;
   const lf::LocalClock clock = lf::local_clock_at(1'700'000'000);
 
+  // Kept with the loaded configuration, as the engine keeps it.
+  const lf::WallpaperIndex library(config.wallpapers);
+
   for (auto _ : state) {
-    lf::EnginePassResult result = lf::compute_engine_pass(config, monitors, host, clock);
+    lf::EnginePassResult result = lf::compute_engine_pass(config, library, monitors, host, clock);
     benchmark::DoNotOptimize(result);
   }
 }
 BENCHMARK(BM_EnginePass)->Unit(benchmark::kMicrosecond);
+
+// Building the index, once for every change of the configuration.
+void BM_IndexBuild(benchmark::State& state) {
+  std::vector<lf::WallpaperItem> items;
+  for (int i = 0; i < 10'000; ++i)
+    items.push_back(make_item(i));
+  for (auto _ : state) {
+    lf::WallpaperIndex library(items);
+    benchmark::DoNotOptimize(library);
+  }
+}
+BENCHMARK(BM_IndexBuild)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

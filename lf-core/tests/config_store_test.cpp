@@ -16,6 +16,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
+#include <limits>
+#include <optional>
 #include <random>
 #include <set>
 #include <thread>
@@ -257,6 +260,125 @@ TEST_F(ConfigStoreTest, AnUnparsableFileNeverBecomesLastgood) {
   write_file(config(), "{ broken");
   ASSERT_TRUE(store_.save_config_file(config_with_fps(32)));
   EXPECT_EQ(read_file(lastgood()), good);
+}
+
+ino_t inode_of(const fs::path& path) {
+  struct stat info {};
+  EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
+  return info.st_ino;
+}
+
+TEST_F(ConfigStoreTest, ASaveKeepsTheFileTheStoreParsedAsLastgoodByALink) {
+  ASSERT_TRUE(store_.save_config_file(config_with_fps(30)));
+  const std::string first = read_file(config());
+  const ino_t first_file = inode_of(config());
+  ASSERT_TRUE(store_.save_config_file(config_with_fps(31)));
+  EXPECT_EQ(read_file(lastgood()), first);
+  EXPECT_EQ(inode_of(lastgood()), first_file);
+  EXPECT_EQ(names_in(data()),
+            (std::set<std::string>{"config.json", "config.json.lock", "config.json.lastgood"}));
+
+  // Another process's store has parsed nothing: it checks the file and copies it.
+  const std::string second = read_file(config());
+  const ConfigStore other(data(), merge_test_builtins);
+  ASSERT_TRUE(other.save_config_file(config_with_fps(32)));
+  EXPECT_EQ(read_file(lastgood()), second);
+  EXPECT_EQ(temp_files_in(data()), 0u);
+  // Once it has loaded the file, it links too.
+  const ino_t third_file = inode_of(config());
+  EXPECT_EQ(other.load_config(), config_with_fps(32));
+  ASSERT_TRUE(other.save_config_file(config_with_fps(33)));
+  EXPECT_EQ(inode_of(lastgood()), third_file);
+}
+
+TEST_F(ConfigStoreTest, AFileChangedBehindTheStoreIsCheckedBeforeItBecomesLastgood) {
+  const std::string other_good = *write_config_json(config_with_fps(42));
+  struct Case {
+    std::string name;
+    std::function<void(const fs::path&)> change;
+    bool becomes_lastgood;
+  };
+  const std::vector<Case> cases = {
+      {"broken text written in place", [](const fs::path& p) { write_file(p, "{ broken"); }, false},
+      {"broken text renamed over it",
+       [](const fs::path& p) { ASSERT_TRUE(write_atomic(p, "{ broken")); }, false},
+      {"another good text renamed over it",
+       [&](const fs::path& p) { ASSERT_TRUE(write_atomic(p, other_good)); }, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ConfigStore store(tmp_ / c.name, merge_test_builtins);
+    ASSERT_TRUE(store.save_config_file(config_with_fps(30)));
+    ASSERT_TRUE(store.save_config_file(config_with_fps(31)));
+    const std::string kept = read_file(lastgood_path(store.config_path()));
+    c.change(store.config_path());
+    ASSERT_TRUE(store.save_config_file(config_with_fps(32)));
+    EXPECT_EQ(read_file(lastgood_path(store.config_path())),
+              c.becomes_lastgood ? other_good : kept);
+    EXPECT_EQ(store.load_config(), config_with_fps(32));
+  }
+}
+
+TEST_F(ConfigStoreTest, ASavedTextThatDoesNotParseBackNeverBecomesLastgood) {
+  ASSERT_TRUE(store_.save_config_file(config_with_fps(30)));
+  ASSERT_TRUE(store_.save_config_file(config_with_fps(31)));
+  const std::string good = read_file(config());
+  Config unreadable = config_with_fps(32);
+  unreadable.settings.volume = std::numeric_limits<float>::quiet_NaN();  // written as null
+  ASSERT_TRUE(store_.save_config_file(unreadable));
+  ASSERT_FALSE(Config::from_json_text(read_file(config())));
+  ASSERT_TRUE(store_.save_config_file(config_with_fps(33)));
+  EXPECT_EQ(read_file(lastgood()), good);
+  EXPECT_EQ(store_.load_config(), config_with_fps(33));
+}
+
+TEST_F(ConfigStoreTest, ADeathBetweenTheStepsOfASaveLeavesFilesThatParse) {
+  for (int steps = 0; steps <= 3; ++steps) {
+    SCOPED_TRACE("steps run: " + std::to_string(steps));
+    const fs::path dir = tmp_ / ("steps-" + std::to_string(steps));
+    const ConfigStore store(dir, merge_test_builtins);
+    ASSERT_TRUE(store.save_config_file(config_with_fps(30)));
+    const std::string first = read_file(store.config_path());
+    ASSERT_TRUE(store.save_config_file(config_with_fps(31)));
+    const std::string second = read_file(store.config_path());
+    {
+      auto held = store.lock();
+      ASSERT_TRUE(held);
+      const fs::path& path = held->config_path();
+      const std::string text = *write_config_json(config_with_fps(32));
+      std::optional<fs::path> temp;
+      if (steps >= 1) temp = *write_synced_temp(text, path);
+      if (steps >= 2) keep_lastgood(path, regular_file_version(path));
+      if (steps >= 3) {
+        ASSERT_TRUE(install_temp(*temp, path));
+      }
+    }  // the process ends here, nothing after the last step run
+    const ConfigStore next_process(dir, merge_test_builtins);
+    EXPECT_EQ(next_process.load_config(), config_with_fps(steps >= 3 ? 32 : 31));
+    EXPECT_EQ(read_file(lastgood_path(store.config_path())), steps >= 2 ? second : first);
+    EXPECT_TRUE(try_read_config(lastgood_path(store.config_path()), nullptr));
+    EXPECT_EQ(temp_files_in(dir), 0u);
+  }
+}
+
+TEST_F(ConfigStoreTest, LoadsShareTheParsedDocumentUntilTheFileChanges) {
+  ASSERT_TRUE(store_.save_config_file(config_with_fps(30)));
+  const auto saved = store_.load_shared_config();
+  EXPECT_EQ(*saved, config_with_fps(30));
+  EXPECT_EQ(store_.load_shared_config(), saved);
+  const ConfigStore copy = store_;
+  EXPECT_EQ(copy.load_shared_config(), saved);
+
+  ASSERT_TRUE(write_atomic(config(), *write_config_json(config_with_fps(40))));
+  const auto changed = store_.load_shared_config();
+  EXPECT_EQ(*changed, config_with_fps(40));
+  EXPECT_EQ(store_.load_shared_config(), changed);
+
+  write_file(config(), "{ broken");
+  const auto fallback = store_.load_shared_config();
+  EXPECT_EQ(*fallback, default_with_builtins());  // no lastgood: nothing was saved over it
+  EXPECT_NE(store_.load_shared_config(), fallback) << "a fallback is never kept";
+  EXPECT_EQ(read_file(bak()), "{ broken");
 }
 
 TEST_F(ConfigStoreTest, LoadCorrectsVersionAndRangesButNotTheFile) {

@@ -155,8 +155,12 @@ void GtkWebWindow::set_always_on_top(bool on) {
 void GtkWebWindow::set_appearance(std::optional<Appearance> appearance) {
   // GTK has one dark preference for the whole program; WebKit's prefers-color-scheme follows it.
   const bool dark = appearance ? *appearance == Appearance::Dark : environment_.system_prefers_dark;
-  g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", dark ? TRUE : FALSE,
-               nullptr);
+  GtkSettings* settings = gtk_settings_get_default();
+  gboolean current = FALSE;
+  g_object_get(settings, "gtk-application-prefer-dark-theme", &current, nullptr);
+  // Setting even the same value restyles every window, a noticeable pause after each save.
+  if ((current != FALSE) == dark) return;
+  g_object_set(settings, "gtk-application-prefer-dark-theme", dark ? TRUE : FALSE, nullptr);
 }
 
 void GtkWebWindow::place(const Rect& physical) {

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <future>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "commands/command_reply.h"
@@ -89,12 +91,22 @@ void save_config_command(const CommandContext& ctx, CommandCall& call) {
   auto config = call.arg<Config>("config");
   if (!config) return call.reject(config.error());
   normalize_app_rules(config->settings);
+  // The reply is the document as saved: written while the store writes the file.
+  auto reply = std::async(std::launch::async | std::launch::deferred,
+                          [&]() -> Expected<std::string, std::string> {
+                            std::string text;
+                            auto written = Config::serialize(*config, text);
+                            if (!written) return unexpected(written.error().to_string());
+                            return text;
+                          });
   if (auto saved = ctx.env.store.save_config_file(*config); !saved) {
     return call.reject("保存配置失败: " + saved.error().to_string());
   }
   apply_window_theme(ctx.app, config->settings.uiTheme);
   request_surface_refresh(ctx.app);
-  reply_config(call, *config);
+  auto text = reply.get();
+  if (!text) return call.reject(std::move(text).error());
+  call.resolve(std::move(text).value());
 }
 
 void set_ui_theme_command(const CommandContext& ctx, CommandCall& call) {

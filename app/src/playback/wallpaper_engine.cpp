@@ -80,14 +80,22 @@ EngineClock EngineClock::system() {
 
 WallpaperEngine::WallpaperEngine(EngineClock clock) : clock_(std::move(clock)) {}
 
+const WallpaperEngine::KeptConfig& WallpaperEngine::kept_config(const ConfigStore& store) {
+  std::shared_ptr<const Config> loaded = store.load_shared_config();
+  if (!kept_ || kept_->config != loaded) kept_.emplace(std::move(loaded));
+  return *kept_;
+}
+
 void WallpaperEngine::refresh_wallpaper_surfaces(const AppHandle& app,
                                                  const std::shared_ptr<HostStateHandle>& host) {
   if (app.platform == nullptr || app.commands == nullptr) return;
-  const Config config = app.commands->store.load_config();
+  const KeptConfig& kept = kept_config(app.commands->store);
+  const Config& config = *kept.config;
   const HostCopy before = host ? copy_host_state(*host, clock_.unix_now_ms()) : HostCopy{};
   const LocalClock local = clock_.local_now();
   const std::vector<MonitorInfo> monitors = monitor_infos(app.platform->monitors.list());
-  EnginePassResult result = compute_engine_pass(config, monitors, before.input, local);
+  EnginePassResult result =
+      compute_engine_pass(config, kept.library, monitors, before.input, local);
 
   platform::WindowSystem& windows = app.platform->windows;
   PassOutcome outcome;

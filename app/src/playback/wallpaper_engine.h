@@ -8,13 +8,17 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "app_handle.h"
 #include "engine/local_clock.h"
+#include "engine/wallpaper_index.h"
+#include "model/config.h"
 #include "platform/window.h"
 #include "playback/surface_engine.h"
+#include "store/config_store.h"
 
 namespace lf {
 
@@ -46,7 +50,20 @@ class WallpaperEngine final : public SurfaceEngine {
                                   const std::shared_ptr<HostStateHandle>& host) override;
 
  private:
+  // The configuration the passes run on, with its id index; replaced when the store gives
+  // another document.
+  struct KeptConfig {
+    explicit KeptConfig(std::shared_ptr<const Config> loaded)
+        : config(std::move(loaded)), library(config->wallpapers) {}
+
+    std::shared_ptr<const Config> config;
+    WallpaperIndex library;
+  };
+
+  const KeptConfig& kept_config(const ConfigStore& store);
+
   EngineClock clock_;
+  std::optional<KeptConfig> kept_;
   // Where each wallpaper window was last put, by label: a window is placed anew when its
   // monitor's rectangle changes.
   std::map<std::string, platform::Rect> placed_;

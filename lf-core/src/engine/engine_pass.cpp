@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <limits>
 
-#include "engine/library_steps.h"
 #include "engine/scheduler.h"
 
 namespace lf {
@@ -44,6 +43,7 @@ MonitorStatus monitor_status(const MonitorInfo& monitor) {
 
 struct PassContext {
   const Config& config;
+  const WallpaperIndex& library;
   const PauseDecision& pause;
   SurfaceRect span;
 };
@@ -52,7 +52,7 @@ MonitorPlan plan_monitor(const PassContext& pass, const MonitorInfo& monitor,
                          const MonitorPause& pause, const Assignment& assignment,
                          MonitorStatus& status) {
   const Settings& settings = pass.config.settings;
-  const WallpaperItem* item = find_wallpaper(pass.config.wallpapers, assignment.wallpaperId);
+  const WallpaperItem* item = pass.library.find(assignment.wallpaperId);
   status.wallpaperId = assignment.wallpaperId;
   status.state = item ? std::string(playback_state_text(pause.reason)) : "壁纸不存在";
   status.hdrActive = settings.hdr && monitor.hdrSupported;
@@ -109,15 +109,21 @@ const Assignment* resolve_assignment(std::span<const Assignment> assignments, La
 
 EnginePassResult compute_engine_pass(const Config& config, std::span<const MonitorInfo> monitors,
                                      const PassHostInput& host, const LocalClock& clock) {
+  return compute_engine_pass(config, WallpaperIndex(config.wallpapers), monitors, host, clock);
+}
+
+EnginePassResult compute_engine_pass(const Config& config, const WallpaperIndex& library,
+                                     std::span<const MonitorInfo> monitors,
+                                     const PassHostInput& host, const LocalClock& clock) {
   EnginePassResult result;
-  ScheduleDecision schedule =
-      evaluate_schedule(config, config.layout, config.assignments, clock, host.rotation_step);
+  ScheduleDecision schedule = evaluate_schedule(config, library, config.layout, config.assignments,
+                                                clock, host.rotation_step);
   result.assignments = std::move(schedule.assignments);
   result.active_rule = std::move(schedule.reason);
 
   const PauseDecision pause =
       decide_pause(config.settings, host.user_paused, host.power, system_snapshot(monitors));
-  const PassContext pass{config, pause, span_bounds(monitors)};
+  const PassContext pass{config, library, pause, span_bounds(monitors)};
 
   EngineStatus& status = result.status;
   status.paused = host.user_paused;

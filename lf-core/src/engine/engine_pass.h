@@ -16,6 +16,7 @@
 #include "engine/monitor_info.h"
 #include "engine/pause_policy.h"
 #include "engine/surface_state.h"
+#include "engine/wallpaper_index.h"
 #include "model/config.h"
 
 namespace lf {
@@ -55,6 +56,11 @@ const Assignment* resolve_assignment(std::span<const Assignment> assignments, La
 // Pure: reads nothing but its arguments. No process list and no maximised-window signal exist
 // here, so the pause decision gets none.
 EnginePassResult compute_engine_pass(const Config& config, std::span<const MonitorInfo> monitors,
+                                     const PassHostInput& host, const LocalClock& clock);
+// The same with the library's items looked up in an index over config.wallpapers, which a
+// caller keeps while the configuration stays.
+EnginePassResult compute_engine_pass(const Config& config, const WallpaperIndex& library,
+                                     std::span<const MonitorInfo> monitors,
                                      const PassHostInput& host, const LocalClock& clock);
 
 }  // namespace lf

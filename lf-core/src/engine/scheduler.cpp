@@ -54,24 +54,25 @@ std::string concat(std::string_view head, std::string_view tail) {
   return text;
 }
 
-bool exists(const Config& config, std::string_view wallpaper_id) {
-  return find_wallpaper(config.wallpapers, wallpaper_id) != nullptr;
+bool exists(const WallpaperIndex& library, std::string_view wallpaper_id) {
+  return library.find(wallpaper_id) != nullptr;
 }
 
-bool is_rule_candidate(const ScheduleRule& rule, const Config& config, const LocalClock& clock) {
+bool is_rule_candidate(const ScheduleRule& rule, const WallpaperIndex& library,
+                       const LocalClock& clock) {
   return rule.enabled && !rule.wallpaperId.empty() && trigger_applies_on(rule.trigger, clock) &&
          (rule.allDay || rule_window_contains(rule, clock.minute_of_day)) &&
-         exists(config, rule.wallpaperId);
+         exists(library, rule.wallpaperId);
 }
 
-std::optional<ScheduleDecision> rule_hit(const Config& config, LayoutMode layout,
-                                         std::span<const Assignment> working,
+std::optional<ScheduleDecision> rule_hit(const Config& config, const WallpaperIndex& library,
+                                         LayoutMode layout, std::span<const Assignment> working,
                                          const LocalClock& clock) {
   const ScheduleConfig& schedule = config.schedule;
   if (!schedule.rulesEnabled) return std::nullopt;
   const ScheduleRule* winner = nullptr;
   for (const ScheduleRule& rule : schedule.rules) {
-    if (!is_rule_candidate(rule, config, clock)) continue;
+    if (!is_rule_candidate(rule, library, clock)) continue;
     if (winner == nullptr || trigger_rank(rule.trigger) < trigger_rank(winner->trigger))
       winner = &rule;
   }
@@ -82,7 +83,8 @@ std::optional<ScheduleDecision> rule_hit(const Config& config, LayoutMode layout
       unnamed ? std::string(kUnnamedRuleReason) : winner->name};
 }
 
-std::optional<ScheduleDecision> day_phase_hit(const Config& config, LayoutMode layout,
+std::optional<ScheduleDecision> day_phase_hit(const Config& config, const WallpaperIndex& library,
+                                              LayoutMode layout,
                                               std::span<const Assignment> working,
                                               const LocalClock& clock) {
   const SolarSlots& slots = config.schedule.solar;
@@ -91,7 +93,7 @@ std::optional<ScheduleDecision> day_phase_hit(const Config& config, LayoutMode l
                                        slots.latitude, slots.longitude);
   const DayPhase phase = solar_slot_at(times, clock.minute_of_day);
   const std::optional<std::string>& id = slot_wallpaper_id(slots, phase);
-  if (!id || !exists(config, *id)) return std::nullopt;
+  if (!id || !exists(library, *id)) return std::nullopt;
   return ScheduleDecision{apply_schedule_hit(working, layout, kEveryMonitor, *id, std::nullopt),
                           concat(kDayPhaseReason, day_phase_name(phase))};
 }
@@ -103,8 +105,8 @@ std::uint64_t playlist_position(const Playlist& playlist, const LocalClock& cloc
   return rotation_step + seconds / interval;
 }
 
-std::optional<ScheduleDecision> playlist_hit(const Config& config, LayoutMode layout,
-                                             std::span<const Assignment> working,
+std::optional<ScheduleDecision> playlist_hit(const Config& config, const WallpaperIndex& library,
+                                             LayoutMode layout, std::span<const Assignment> working,
                                              const LocalClock& clock, std::uint64_t rotation_step) {
   const ScheduleConfig& schedule = config.schedule;
   if (!schedule.playlistEnabled || !schedule.activePlaylistId) return std::nullopt;
@@ -113,7 +115,7 @@ std::optional<ScheduleDecision> playlist_hit(const Config& config, LayoutMode la
   if (playlist == config.playlists.end()) return std::nullopt;
   std::vector<std::string_view> ids;
   for (const std::string& id : playlist->wallpaperIds) {
-    if (exists(config, id)) ids.push_back(id);
+    if (exists(library, id)) ids.push_back(id);
   }
   if (ids.empty()) return std::nullopt;
   const std::uint64_t v = playlist_position(*playlist, clock, rotation_step);
@@ -201,9 +203,16 @@ std::vector<Assignment> apply_schedule_hit(std::span<const Assignment> working, 
 ScheduleDecision evaluate_schedule(const Config& config, LayoutMode layout,
                                    std::span<const Assignment> working, const LocalClock& clock,
                                    std::uint64_t rotation_step) {
-  if (auto hit = rule_hit(config, layout, working, clock)) return std::move(*hit);
-  if (auto hit = day_phase_hit(config, layout, working, clock)) return std::move(*hit);
-  if (auto hit = playlist_hit(config, layout, working, clock, rotation_step))
+  return evaluate_schedule(config, WallpaperIndex(config.wallpapers), layout, working, clock,
+                           rotation_step);
+}
+
+ScheduleDecision evaluate_schedule(const Config& config, const WallpaperIndex& library,
+                                   LayoutMode layout, std::span<const Assignment> working,
+                                   const LocalClock& clock, std::uint64_t rotation_step) {
+  if (auto hit = rule_hit(config, library, layout, working, clock)) return std::move(*hit);
+  if (auto hit = day_phase_hit(config, library, layout, working, clock)) return std::move(*hit);
+  if (auto hit = playlist_hit(config, library, layout, working, clock, rotation_step))
     return std::move(*hit);
   return ScheduleDecision{{working.begin(), working.end()}, std::nullopt};
 }

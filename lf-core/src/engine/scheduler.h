@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/local_clock.h"
+#include "engine/wallpaper_index.h"
 #include "model/config.h"
 
 namespace lf {
@@ -46,5 +47,9 @@ std::vector<Assignment> apply_schedule_hit(std::span<const Assignment> working, 
 ScheduleDecision evaluate_schedule(const Config& config, LayoutMode layout,
                                    std::span<const Assignment> working, const LocalClock& clock,
                                    std::uint64_t rotation_step);
+// The same with the library's items looked up in an index over config.wallpapers.
+ScheduleDecision evaluate_schedule(const Config& config, const WallpaperIndex& library,
+                                   LayoutMode layout, std::span<const Assignment> working,
+                                   const LocalClock& clock, std::uint64_t rotation_step);
 
 }  // namespace lf

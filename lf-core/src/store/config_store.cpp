@@ -10,10 +10,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <future>
 
 #include "store/folders.h"
 #include "util/file_io.h"
 #include "util/os_error.h"
+#include "util/utf8.h"
 
 namespace lf {
 
@@ -53,12 +55,74 @@ void write_lastgood_copy(const fs::path& lastgood, std::string_view text) {
 }
 
 // Keeps the text about to be replaced when it is a readable, parsable document.
-void refresh_lastgood(const fs::path& config_path) {
+void copy_lastgood_if_it_parses(const fs::path& config_path) {
   std::error_code ec;
   if (!fs::is_regular_file(config_path, ec)) return;
   auto text = read_text_once(config_path);
   if (!text || !Config::from_json_text(*text)) return;
   write_lastgood_copy(lastgood_path(config_path), *text);
+}
+
+// config.json.lastgood becomes a second name of config.json's file, in one rename.
+bool link_lastgood(const fs::path& config_path) {
+  const fs::path lastgood = lastgood_path(config_path);
+  const fs::path temp = temp_path_for(lastgood);
+  if (::link(config_path.c_str(), temp.c_str()) != 0) return false;
+  const bool renamed = ::rename(temp.c_str(), lastgood.c_str()) == 0;
+  // A rename between two names of one file leaves both.
+  ::unlink(temp.c_str());
+  return renamed;
+}
+
+std::int64_t nanoseconds(const timespec& time) {
+  return std::int64_t{time.tv_sec} * 1'000'000'000 + time.tv_nsec;
+}
+
+bool same_written_file(const FileVersion& installed, const FileVersion& written) {
+  return installed.device == written.device && installed.inode == written.inode &&
+         installed.size == written.size && installed.modified_ns == written.modified_ns;
+}
+
+// What a load of a file holding the text gives; null where that load would fall back.
+std::shared_ptr<const Config> config_loaded_from(std::string_view text,
+                                                 BuiltinMerge merge_builtins) {
+  if (text.size() > kMaxTextFileBytes || !is_valid_utf8(text)) return nullptr;
+  auto config = parse_config(text, merge_builtins);
+  if (!config) return nullptr;
+  return std::make_shared<const Config>(std::move(*config));
+}
+
+struct ReadOutcome {
+  Config config;
+  bool from_config_file = false;
+};
+
+ReadOutcome read_config_outcome(const fs::path& config_path, BuiltinMerge merge_builtins) {
+  struct stat info {};
+  if (::stat(config_path.c_str(), &info) != 0)
+    return {fallback_config(config_path, merge_builtins)};
+  // A folder, fifo or device in its place stays, unread.
+  if (!S_ISREG(info.st_mode)) return {fallback_config(config_path, merge_builtins)};
+  auto text = read_text_with_retry(config_path);
+  if (!text) {
+    // A file that can't be read (or is too large, or isn't UTF-8) may still be the only copy of
+    // the user's library.
+    move_aside(config_path);
+    return {fallback_config(config_path, merge_builtins)};
+  }
+  auto config = parse_config(*text, merge_builtins);
+  if (config) return {std::move(*config), true};
+  move_aside(config_path);
+  return {fallback_config(config_path, merge_builtins)};
+}
+
+StoreStatus create_parent(const fs::path& config_path) {
+  if (config_path.has_parent_path()) {
+    if (auto made = create_dir_all(config_path.parent_path()); !made) {
+      return unexpected(StoreError::io(made.error()));
+    }
+  }
+  return {};
 }
 
 // "{name}.{pid}.{n}.tmp", the form temp_path_for gives.
@@ -156,42 +220,50 @@ std::optional<Config> try_read_config(const fs::path& path, BuiltinMerge merge_b
   return std::move(*config);
 }
 
-Config read_config_file(const fs::path& config_path, BuiltinMerge merge_builtins) {
+std::optional<FileVersion> regular_file_version(const fs::path& path) {
   struct stat info {};
-  if (::stat(config_path.c_str(), &info) != 0) return fallback_config(config_path, merge_builtins);
-  // A folder, fifo or device in its place stays, unread.
-  if (!S_ISREG(info.st_mode)) return fallback_config(config_path, merge_builtins);
-  auto text = read_text_with_retry(config_path);
-  if (!text) {
-    // A file that can't be read (or is too large, or isn't UTF-8) may still be the only copy of
-    // the user's library.
-    move_aside(config_path);
-    return fallback_config(config_path, merge_builtins);
-  }
-  auto config = parse_config(*text, merge_builtins);
-  if (config) return std::move(*config);
-  move_aside(config_path);
-  return fallback_config(config_path, merge_builtins);
+  if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  return FileVersion{.device = info.st_dev,
+                     .inode = info.st_ino,
+                     .size = info.st_size,
+                     .modified_ns = nanoseconds(info.st_mtim),
+                     .changed_ns = nanoseconds(info.st_ctim)};
 }
 
-StoreStatus write_config_json(const Config& config, const fs::path& config_path) {
-  if (config_path.has_parent_path()) {
-    if (auto made = create_dir_all(config_path.parent_path()); !made) {
-      return unexpected(StoreError::io(made.error()));
-    }
-  }
-  auto text = write_config_json(config);
-  if (!text) return unexpected(StoreError::json(text.error().to_string()));
-  const fs::path temp = temp_path_for(config_path);
-  if (auto written = write_new_synced_file(temp, *text); !written) {
+Config read_config_file(const fs::path& config_path, BuiltinMerge merge_builtins) {
+  return read_config_outcome(config_path, merge_builtins).config;
+}
+
+Expected<fs::path, StoreError> write_synced_temp(std::string_view text,
+                                                 const fs::path& config_path) {
+  fs::path temp = temp_path_for(config_path);
+  if (auto written = write_new_synced_file(temp, text); !written) {
     return unexpected(StoreError::io(written.error()));
   }
-  refresh_lastgood(config_path);
+  return temp;
+}
+
+void keep_lastgood(const fs::path& config_path, const std::optional<FileVersion>& known) {
+  if (known && regular_file_version(config_path) == known && link_lastgood(config_path)) return;
+  copy_lastgood_if_it_parses(config_path);
+}
+
+StoreStatus install_temp(const fs::path& temp, const fs::path& config_path) {
   if (auto renamed = rename_with_retry(temp, config_path); !renamed) {
     ::unlink(temp.c_str());
     return unexpected(StoreError::io(renamed.error()));
   }
   return {};
+}
+
+StoreStatus write_config_json(const Config& config, const fs::path& config_path) {
+  if (auto made = create_parent(config_path); !made) return made;
+  auto text = write_config_json(config);
+  if (!text) return unexpected(StoreError::json(text.error().to_string()));
+  auto temp = write_synced_temp(*text, config_path);
+  if (!temp) return unexpected(std::move(temp).error());
+  keep_lastgood(config_path, std::nullopt);
+  return install_temp(*temp, config_path);
 }
 
 ConfigStore::ConfigStore(fs::path data_dir, BuiltinMerge merge_builtins)
@@ -203,10 +275,14 @@ ConfigStore::ConfigStore(fs::path data_dir)
     : ConfigStore(std::move(data_dir), merge_builtin_wallpapers) {}
 
 Config ConfigStore::load_config() const {
+  return *load_shared_config();
+}
+
+std::shared_ptr<const Config> ConfigStore::load_shared_config() const {
   const fs::path path = config_path();
   auto mutex = lock_config_mutex();
   auto file_lock = lock_config_file(path);  // without it the file is read unlocked
-  return lf::read_config_file(path, merge_builtins_);
+  return read_shared(path);
 }
 
 StoreStatus ConfigStore::save_config_file(const Config& config) const {
@@ -224,11 +300,42 @@ Expected<ConfigLock, StoreError> ConfigStore::lock() const {
 }
 
 Config ConfigStore::read_config_file(const ConfigLock& lock) const {
-  return lf::read_config_file(lock.config_path(), merge_builtins_);
+  return *read_shared(lock.config_path());
+}
+
+// The stamp is taken before the read: a file changed meanwhile no longer matches it.
+std::shared_ptr<const Config> ConfigStore::read_shared(const fs::path& path) const {
+  std::optional<ParsedConfig>& parsed = memory_->parsed;
+  const std::optional<FileVersion> stamp = regular_file_version(path);
+  if (stamp && parsed && parsed->stamp == *stamp) return parsed->config;
+  parsed.reset();
+  ReadOutcome read = read_config_outcome(path, merge_builtins_);
+  auto config = std::make_shared<const Config>(std::move(read.config));
+  if (stamp && read.from_config_file) parsed = ParsedConfig{*stamp, config};
+  return config;
 }
 
 StoreStatus ConfigStore::write_config_json(const Config& config, const ConfigLock& lock) const {
-  return lf::write_config_json(config, lock.config_path());
+  const fs::path& path = lock.config_path();
+  if (auto made = create_parent(path); !made) return made;
+  auto text = lf::write_config_json(config);
+  if (!text) return unexpected(StoreError::json(text.error().to_string()));
+  // What the next load will find, parsed while the text goes to disk.
+  auto loaded = std::async(std::launch::async | std::launch::deferred,
+                           [&] { return config_loaded_from(*text, merge_builtins_); });
+  auto temp = write_synced_temp(*text, path);
+  if (!temp) return unexpected(std::move(temp).error());
+  std::optional<ParsedConfig>& parsed = memory_->parsed;
+  keep_lastgood(path, parsed ? std::optional(parsed->stamp) : std::nullopt);
+  parsed.reset();
+  const std::optional<FileVersion> written = regular_file_version(*temp);
+  if (auto installed = install_temp(*temp, path); !installed) return installed;
+  const std::optional<FileVersion> on_disk = regular_file_version(path);
+  auto config_loaded = loaded.get();
+  if (config_loaded && written && on_disk && same_written_file(*on_disk, *written)) {
+    parsed = ParsedConfig{*on_disk, std::move(config_loaded)};
+  }
+  return {};
 }
 
 }  // namespace lf

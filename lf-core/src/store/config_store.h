@@ -9,11 +9,20 @@
 //   config.json.lastgood  the text config.json held before the latest save, when it parsed
 //   config.json.bak       the last config.json a load could not use, moved aside
 //
+// A store keeps the last document it parsed, with the stamp of the file it came from: while
+// config.json keeps that stamp, loads give the kept document and a save keeps the file as
+// config.json.lastgood by a hard link, without reading or parsing it again.
+//
 // The mutex is not re-entrant: code holding a ConfigLock must not call load_config or
 // save_config_file, nor take the host-state lock.
 
+#include <sys/types.h>
+
+#include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -86,6 +95,28 @@ class ConfigLock {
   std::filesystem::path path_;
 };
 
+// What tells one version of a regular file from another: replacing the file or writing to it
+// changes the stamp (a write in place of the same size within one tick of the file system's
+// clock aside).
+struct FileVersion {
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  std::int64_t modified_ns = 0;
+  std::int64_t changed_ns = 0;
+
+  bool operator==(const FileVersion&) const = default;
+};
+
+// The stamp of a regular file at the path itself, not through a symbolic link; none otherwise.
+std::optional<FileVersion> regular_file_version(const std::filesystem::path& path);
+
+// A document as a load gives it, and the stamp of the config.json it was parsed from.
+struct ParsedConfig {
+  FileVersion stamp;
+  std::shared_ptr<const Config> config;
+};
+
 // Path-level operations. Those marked "both locks" expect the caller to hold them.
 
 std::filesystem::path lastgood_path(const std::filesystem::path& config_path);
@@ -118,6 +149,22 @@ Config read_config_file(const std::filesystem::path& config_path, BuiltinMerge m
 // is unchanged.
 StoreStatus write_config_json(const Config& config, const std::filesystem::path& config_path);
 
+// The steps of a save, for callers that hold both locks; write_config_json runs them in order.
+// A process that dies between two steps leaves config.json whole: the old text before the
+// rename, the new one after it.
+//
+// The temporary file beside config.json with the synced text.
+Expected<std::filesystem::path, StoreError> write_synced_temp(
+    std::string_view text, const std::filesystem::path& config_path);
+// Keeps config.json as config.json.lastgood when it parses: by a hard link when `known` is the
+// stamp of a version known to parse, else (or when no link can be made) by a copy of the text,
+// checked first. Failures leave the last-good copy as it was.
+void keep_lastgood(const std::filesystem::path& config_path,
+                   const std::optional<FileVersion>& known);
+// Renames the temporary file over config.json; on failure removes it.
+StoreStatus install_temp(const std::filesystem::path& temp,
+                         const std::filesystem::path& config_path);
+
 // The store of one data folder. A plain value; copies share the process-wide mutex.
 class ConfigStore {
  public:
@@ -132,11 +179,14 @@ class ConfigStore {
 
   // Takes and releases both locks itself; reads without the file lock when it can't be had.
   Config load_config() const;
+  // load_config without a copy: the same object while config.json keeps its stamp.
+  std::shared_ptr<const Config> load_shared_config() const;
   // Takes and releases both locks itself; fails without writing when the file lock fails.
   StoreStatus save_config_file(const Config& config) const;
 
   // The read-modify-write, step by step: lock(), read_config_file, change, write_config_json,
-  // drop the lock. The lock fails with StoreError::Io; nothing is read or written then.
+  // drop the lock. The lock fails with StoreError::Io; nothing is read or written then. The
+  // kept document is read and replaced under the locks only.
   Expected<ConfigLock, StoreError> lock() const;
   Config read_config_file(const ConfigLock& lock) const;
   StoreStatus write_config_json(const Config& config, const ConfigLock& lock) const;
@@ -155,8 +205,16 @@ class ConfigStore {
   }
 
  private:
+  // The last document parsed from config.json or written to it; none after a fallback.
+  struct Memory {
+    std::optional<ParsedConfig> parsed;
+  };
+
+  std::shared_ptr<const Config> read_shared(const std::filesystem::path& path) const;
+
   std::filesystem::path data_dir_;
   BuiltinMerge merge_builtins_;
+  std::shared_ptr<Memory> memory_ = std::make_shared<Memory>();
 };
 
 }  // namespace lf
