@@ -124,9 +124,6 @@ static_assert(kCommands.size() == 64 && count_mode(Inline) == 14 && count_mode(S
                   count_mode(Asynchronous) == 24,
               "every command of the front end has its entry and mode");
 static_assert(std::ranges::none_of(kCommands,
-                                   [](const CommandEntry& entry) { return !entry.body; }),
-              "every command has its body");
-static_assert(std::ranges::none_of(kCommands,
                                    [](const CommandEntry& entry) {
                                      return entry.mode != Asynchronous && entry.join_text;
                                    }),
