@@ -1,15 +1,10 @@
 // The shell's mounts of the account button, the account dialog, the About view and the update toast.
 import { act, createElement } from "react";
-import { createRoot } from "react-dom/client";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { lastUpdateResult } from "../about/updateResult.js";
 import { setLocale } from "../locale/localeStore.js";
 import MainApp from "../shell/MainApp.jsx";
-
-globalThis.IS_REACT_ACT_ENVIRONMENT = true;
-
-let root;
-let container;
+import { mountedTreePerTest } from "../testSupport/mountedTree.js";
 
 const PROFILE = { loggedIn: true, sub: "u-7", name: "lin", email: "", role: "" };
 const NEWER = {
@@ -52,25 +47,15 @@ function fakeApi(overrides = {}) {
   };
 }
 
-async function mount(api) {
-  container = document.body.appendChild(document.createElement("div"));
-  root = createRoot(container);
-  await act(async () => root.render(createElement(MainApp, { api })));
-  await act(async () => {});
-}
-
-const q = (selector) => container.querySelector(selector);
-const click = (selector) => act(async () => q(selector).click());
+const tree = mountedTreePerTest();
+const { q, click } = tree;
+const mount = (api) => tree.mount(createElement(MainApp, { api }));
 
 beforeEach(() => {
-  window.localStorage.clear();
   lastUpdateResult.publish(null);
-  setLocale("zh");
 });
 
 afterEach(() => {
-  act(() => root.unmount());
-  container.remove();
   vi.useRealTimers();
 });
 

@@ -1,14 +1,8 @@
 // The shell's mounts of the privacy notice, the legal dialog, the health dialog and Focus Mode.
-import { act, createElement } from "react";
-import { createRoot } from "react-dom/client";
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { setLocale } from "../locale/localeStore.js";
+import { createElement } from "react";
+import { describe, expect, it, vi } from "vitest";
 import MainApp from "../shell/MainApp.jsx";
-
-globalThis.IS_REACT_ACT_ENVIRONMENT = true;
-
-let root;
-let container;
+import { mountedTreePerTest } from "../testSupport/mountedTree.js";
 
 const ITEMS = [
   { id: "a", title: "湖光", kind: "image", path: "/m/a.png" },
@@ -48,26 +42,9 @@ function fakeApi(overrides = {}) {
   };
 }
 
-async function mount(api) {
-  container = document.body.appendChild(document.createElement("div"));
-  root = createRoot(container);
-  await act(async () => root.render(createElement(MainApp, { api })));
-  await act(async () => {});
-}
-
-const q = (selector) => container.querySelector(selector);
-const click = (selector) => act(async () => q(selector).click());
-
-beforeEach(() => {
-  window.localStorage.clear();
-  setLocale("zh");
-});
-
-afterEach(() => {
-  act(() => root.unmount());
-  container.remove();
-  delete window.__LF_HOST__;
-});
+const tree = mountedTreePerTest();
+const { q, click, container } = tree;
+const mount = (api) => tree.mount(createElement(MainApp, { api }));
 
 describe("shell mounts", () => {
   it("puts the privacy notice above the view; its link and the header button open the privacy tab", async () => {
@@ -94,7 +71,7 @@ describe("shell mounts", () => {
     const api = fakeApi();
     await mount(api);
     expect(q("[data-action='library-health']").textContent).toBe("检查壁纸库");
-    const cards = () => [...container.querySelectorAll("article[data-id]")].map((card) => card.dataset.id);
+    const cards = () => [...container().querySelectorAll("article[data-id]")].map((card) => card.dataset.id);
     expect(cards()).toEqual(["a", "a2"]);
     await click("[data-action='library-health']");
     expect(api.checkLibraryHealth).toHaveBeenCalledTimes(1);

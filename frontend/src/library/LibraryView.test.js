@@ -1,10 +1,7 @@
 import { act, createElement } from "react";
-import { createRoot } from "react-dom/client";
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { setLocale } from "../locale/localeStore.js";
+import { describe, expect, it, vi } from "vitest";
 import MainApp from "../shell/MainApp.jsx";
-
-globalThis.IS_REACT_ACT_ENVIRONMENT = true;
+import { mountedTreePerTest } from "../testSupport/mountedTree.js";
 
 const items = [
   { id: "builtin-aurora", title: "极光", kind: "shader", width: 3840, height: 2160, tags: ["极光"], builtin: true },
@@ -50,20 +47,10 @@ function fakeApi(overrides = {}) {
   };
 }
 
-let root;
-let container;
+const tree = mountedTreePerTest();
+const { q, all, click } = tree;
+const mount = (api) => tree.mount(createElement(MainApp, { api }));
 
-async function mount(api) {
-  container = document.createElement("div");
-  document.body.append(container);
-  root = createRoot(container);
-  await act(async () => root.render(createElement(MainApp, { api })));
-  await act(async () => {});
-}
-
-const q = (selector) => container.querySelector(selector);
-const all = (selector) => [...container.querySelectorAll(selector)];
-const click = (selector) => act(async () => q(selector).click());
 const cardIds = () => all(".library-card").map((card) => card.dataset.id);
 
 async function type(selector, text) {
@@ -74,17 +61,6 @@ async function type(selector, text) {
     input.dispatchEvent(new Event("input", { bubbles: true }));
   });
 }
-
-beforeEach(() => {
-  window.localStorage.clear();
-  setLocale("zh");
-});
-
-afterEach(() => {
-  act(() => root.unmount());
-  container.remove();
-  delete window.__LF_HOST__;
-});
 
 describe("library cards", () => {
   it("shows every item with its badges, meta line, first four tags and actions", async () => {

@@ -1,14 +1,8 @@
 import { act, createElement } from "react";
-import { createRoot } from "react-dom/client";
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { setLocale } from "../locale/localeStore.js";
+import { afterEach, describe, expect, it, vi } from "vitest";
 import ErrorBoundary from "./ErrorBoundary.jsx";
 import MainApp from "./MainApp.jsx";
-
-globalThis.IS_REACT_ACT_ENVIRONMENT = true;
-
-let root;
-let container;
+import { mountedTreePerTest } from "../testSupport/mountedTree.js";
 
 const running = {
   version: "1.1.13",
@@ -52,26 +46,9 @@ function fakeApi(overrides = {}) {
   };
 }
 
-async function mount(element) {
-  container = document.createElement("div");
-  document.body.append(container);
-  root = createRoot(container);
-  await act(async () => root.render(element));
-  await act(async () => {});
-}
-
-const q = (selector) => container.querySelector(selector);
-const click = (selector) => act(async () => q(selector).click());
-
-beforeEach(() => {
-  window.localStorage.clear();
-  setLocale("zh");
-});
+const { mount, unmount, q, click, container } = mountedTreePerTest();
 
 afterEach(() => {
-  act(() => root.unmount());
-  container.remove();
-  delete window.__LF_HOST__;
   vi.useRealTimers();
 });
 
@@ -100,7 +77,7 @@ describe("MainApp engine dock", () => {
     const api = fakeApi();
     await mount(createElement(MainApp, { api }));
     await click("[data-action='pause-for']");
-    const labels = [...container.querySelectorAll(".shell-pause-menu [role='menuitem']")].map((b) => b.textContent);
+    const labels = [...container().querySelectorAll(".shell-pause-menu [role='menuitem']")].map((b) => b.textContent);
     expect(labels).toEqual(["15 分钟", "30 分钟", "1 小时", "2 小时"]);
     await click("[data-minutes='120']");
     expect(api.enginePause).toHaveBeenCalledWith(true, 120);
@@ -141,13 +118,13 @@ describe("MainApp navigation and header", () => {
 
 describe("MainApp library header", () => {
   const actions = () =>
-    [...container.querySelectorAll(".shell-header__actions [data-action]")].map((b) => b.dataset.action);
+    [...container().querySelectorAll(".shell-header__actions [data-action]")].map((b) => b.dataset.action);
 
   it("offers web address and import media in the browser, and the package import only on the desktop", async () => {
     await mount(createElement(MainApp, { api: fakeApi() }));
     expect(actions()).toEqual(["random", "web-address", "import-media", "theme", "locale", "legal", "account"]);
     expect(q("[data-action='import-media']").textContent).toBe("导入壁纸");
-    act(() => root.unmount());
+    unmount();
 
     window.__LF_HOST__ = { invoke: vi.fn(), listen: vi.fn(async () => () => {}), convertFileSrc: (p) => p };
     await mount(createElement(MainApp, { api: fakeApi() }));
