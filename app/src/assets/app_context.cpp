@@ -96,8 +96,8 @@ SemanticVersion require_semantic_version(std::string_view text) {
 }
 
 std::string content_security_policy(std::span<const std::string_view> inline_script_hashes) {
-  const std::string service = "https://" + std::string(kServiceHost);
-  const std::string service_www = "https://www." + std::string(kServiceHost);
+  const std::string service = "https://" + std::string(kMakerSiteHost);
+  const std::string service_www = "https://www." + std::string(kMakerSiteHost);
 
   std::string script_src = "'self' 'unsafe-inline'";
   for (const std::string_view hash : inline_script_hashes) {

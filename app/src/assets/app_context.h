@@ -13,8 +13,9 @@
 
 namespace lf {
 
-// Host name of the maker's web service; its addresses are "https://" + host (and "www." + host).
-inline constexpr std::string_view kServiceHost = "oxta.cn";
+// Host name of the maker's web site, which our pages may reach: "https://" + host and
+// "https://www." + host. The online services' own host is a build setting (kServiceHost).
+inline constexpr std::string_view kMakerSiteHost = "oxta.cn";
 
 struct SemanticVersion {
   std::uint64_t major = 0;
