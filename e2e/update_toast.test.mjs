@@ -20,10 +20,10 @@ const skip = skipUnlessOnlineTestBuild();
 const trustedSeed = "72e05dee5d3dd7cffde3040744391fabe9cb2994a8bbcc953e35961ebb2e96ed";
 const strangerSeed = "9d61b19deffd5a60ba844af492ec2cc44449c5697b326919703bac031cae7f60";
 const feedPath = "/downloads/lumiframe/latest.json";
-const installerName = "Lumiframe-1.2.0-x64.dmg";
-const installerPath = `/downloads/lumiframe/${installerName}`;
+const installerName = (version) => `Lumiframe-${version}-x64.dmg`;
+const installerPath = (version) => `/downloads/lumiframe/${installerName(version)}`;
 const installer = Buffer.from("not really an installer, but bytes with a digest\n".repeat(64));
-const installerSha256 = crypto.createHash("sha256").update(installer).digest("hex");
+const sha256 = (bytes) => crypto.createHash("sha256").update(bytes).digest("hex");
 const refusedText = "更新清单 Ed25519 签名验证未通过，安装包可能已被篡改";
 
 const css = {
@@ -49,21 +49,18 @@ function signedToken(manifest, seedHex) {
   return `${message}.${crypto.sign(null, Buffer.from(message), key).toString("base64url")}`;
 }
 
-function releaseFeed(origin, { seed = trustedSeed } = {}) {
+// The feed of `version`, its one installer listed in the manifest with the digest of `listed`.
+function releaseFeed(origin, { seed = trustedSeed, version = "1.2.0", listed = installer } = {}) {
   const publishedAt = "2025-06-01T08:00:00Z";
-  const manifest = {
-    v: 1,
-    version: "1.2.0",
-    publishedAt,
-    assets: [{ name: installerName, size: installer.length, sha256: installerSha256 }],
-  };
+  const name = installerName(version);
+  const manifest = { v: 1, version, publishedAt, assets: [{ name, size: listed.length, sha256: sha256(listed) }] };
   return {
     json: {
-      tag_name: "v1.2.0",
+      tag_name: `v${version}`,
       body: "- 托盘菜单重新排列\n- 解码更省电",
       published_at: publishedAt,
       html_url: `${origin}/lumiframe.html#download`,
-      assets: [{ name: installerName, size: installer.length, browser_download_url: `${origin}${installerPath}` }],
+      assets: [{ name, size: listed.length, browser_download_url: `${origin}${installerPath(version)}` }],
       signedManifest: signedToken(manifest, seed),
     },
   };
@@ -78,7 +75,7 @@ before(async () => {
     prepare: async ({ sandbox, fake }) => {
       opened = catchOpener(sandbox, ["application/x-apple-diskimage"]);
       await fake.script("GET", feedPath, releaseFeed(fake.origin));
-      await fake.script("GET", installerPath, { body_b64: installer.toString("base64") });
+      await fake.script("GET", installerPath("1.2.0"), { body_b64: installer.toString("base64") });
     },
   });
 });
@@ -120,7 +117,7 @@ test("the toast offers the newer version the feed names, shortly after start", {
   assert.equal(asked.length, 1, "one quiet check");
   assert.equal(asked[0].scheme, "https");
   assert.match(asked[0].target, /^\/downloads\/lumiframe\/latest\.json\?t=\d+$/);
-  assert.deepEqual(await sentTo(installerPath), [], "nothing is downloaded unasked");
+  assert.deepEqual(await sentTo(installerPath("1.2.0")), [], "nothing is downloaded unasked");
   await program.keepShot("update-toast");
 });
 
@@ -157,7 +154,7 @@ test("an offered update whose signature does not verify is refused and nothing i
   await page().click(css.install);
   await program.waitForText(css.error, refusedText, { timeoutMs: 30000 });
   await program.waitForText(css.install, /^Verify & Install/);
-  assert.deepEqual(await sentTo(installerPath), [], "the installer was never asked for");
+  assert.deepEqual(await sentTo(installerPath("1.2.0")), [], "the installer was never asked for");
   assert.deepEqual(filesInDownloadFolder(), [], "nothing in the download folder");
   assert.deepEqual(opened(), [], "nothing opened");
   await program.keepShot("update-refused");
@@ -172,16 +169,34 @@ test("a verified installer lands in the download folder and goes to the desktop'
   await page().click(css.install);
   await program.waitForText(
     css.verified,
-    `SHA-256 verified (${installerSha256.slice(0, 12)}…) — installer launched from ${installerName}`,
+    `SHA-256 verified (${sha256(installer).slice(0, 12)}…) — installer launched from ${installerName("1.2.0")}`,
     { timeoutMs: 30000 },
   );
-  const landed = path.join(downloadFolder(), installerName);
-  assert.deepEqual(filesInDownloadFolder(), [installerName]);
+  const landed = path.join(downloadFolder(), installerName("1.2.0"));
+  assert.deepEqual(filesInDownloadFolder(), [installerName("1.2.0")]);
   assert.ok(fs.readFileSync(landed).equals(installer));
   assert.equal(fs.statSync(downloadFolder()).mode & 0o777, 0o700);
   await waitFor(() => opened().length > 0, { what: "the installer handed to the opener" });
   assert.deepEqual(opened(), [landed]);
-  const [asked] = await sentTo(installerPath);
+  const [asked] = await sentTo(installerPath("1.2.0"));
   assert.equal(asked.scheme, "https");
   await program.keepShot("update-installed");
+});
+
+test("an installer whose bytes differ from the signed digest is refused and not kept", { skip }, async () => {
+  const altered = Buffer.from(installer);
+  altered[0] ^= 0x20;
+  await program.fake.script("GET", feedPath, releaseFeed(program.fake.origin, { version: "1.2.1" }));
+  await program.fake.script("GET", installerPath("1.2.1"), { body_b64: altered.toString("base64") });
+  await checkInCard();
+  await program.waitForText(css.newTitle, "New Version Available: v1.2.1");
+  await program.waitForText(css.meta, /· Ed25519 Signed · SHA-256: /);
+
+  await page().click(css.install);
+  await program.waitForText(css.error, /^安装包 SHA-256 完整性校验未通过！/, { timeoutMs: 30000 });
+  assert.equal((await sentTo(installerPath("1.2.1"))).length, 1, "the installer was fetched");
+  assert.equal(await isShown(css.verified), false);
+  assert.deepEqual(filesInDownloadFolder(), [installerName("1.2.0")], "neither the file nor its partial stays");
+  assert.equal(opened().length, 1, "nothing more opened");
+  await program.keepShot("update-digest-refused");
 });
