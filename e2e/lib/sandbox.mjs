@@ -39,6 +39,7 @@ export function makeSandbox(name) {
     cache: path.join(root, "cache"),
     bin: path.join(root, "bin"),
     files: path.join(root, "files"),
+    tmp: path.join(root, "tmp"),
   };
   for (const dir of Object.values(dirs)) fs.mkdirSync(dir, { recursive: true });
   fs.chmodSync(dirs.runtime, 0o700);
@@ -55,6 +56,7 @@ export function makeSandbox(name) {
     XDG_DATA_HOME: dirs.data,
     XDG_CONFIG_HOME: dirs.config,
     XDG_CACHE_HOME: dirs.cache,
+    TMPDIR: dirs.tmp,
     LANG: "C.UTF-8",
     GTK_A11Y: "none",
     NO_AT_BRIDGE: "1",
