@@ -108,7 +108,8 @@ test("the main page signs in; the tokens go to the Secret Service and a restart 
     role: "USER",
   });
 
-  const sent = await fake.requests();
+  // The page's own update check may reach the fake meanwhile; only the sign-in is looked at.
+  const sent = (await fake.requests()).filter((r) => r.path.startsWith("/auth/"));
   assert.deepEqual(
     sent.map((r) => `${r.method} ${r.path}`),
     ["GET /auth/authorize", "POST /auth/login", "POST /auth/token"],
