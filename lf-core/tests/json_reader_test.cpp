@@ -480,11 +480,21 @@ TEST(JsonReader, MembersOutOfDeclarationOrder) {
        read_back},
       {"last field first", readers_of<MediaVariant>,
        R"({"codec":"hevc","label":"4K","width":3840,"height":2160,"path":"/v.mp4"})", read_back},
+      {"next key spelled with an escape", readers_of<MediaVariant>,
+       R"({"l\u0061bel":"4K","width":3840,"heigh\u0074":2160,"path":"/v.mp4","codec":"hevc"})",
+       read_back},
+      {"unknown keys that begin like the next one", readers_of<MediaVariant>,
+       R"({"lab":0,"labels":1,"label":"4K","widt":2,"width":3840,"height":2160,"path":"/v.mp4",)"
+       R"("codecs":3,"codec":"hevc"})",
+       read_back},
   });
   const std::vector<std::pair<std::string_view, std::string_view>> repeated = {
       {R"({"label":"a","width":1,"label":"b"})", "duplicate field `label`"},
       {R"({"width":1,"label":"a","width":2})", "duplicate field `width`"},
       {R"({"codec":"a","label":"b","codec":"c"})", "duplicate field `codec`"},
+      {R"({"l\u0061bel":"a","label":"b"})", "duplicate field `label`"},
+      {R"({"label":"a","width":1,"height":2,"path":"p","codec":"c","label":"b"})",
+       "duplicate field `label`"},
   };
   for (const auto& [input, message] : repeated) {
     EXPECT_THAT(describe(test::read_text<MediaVariant>(input)), HasSubstr(message)) << input;

@@ -3,8 +3,11 @@
 // The record reader: one set of rules for every record, enum and list of the model, driven by
 // each record's field list and run over either source (JSON text or a parsed value).
 
+#include <array>
 #include <bitset>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -197,26 +200,53 @@ class Reader {
         s.error_here(unknown_variant_message(spelling, accepted.data(), accepted.size())));
   }
 
-  // Reads the field at a position of the array form.
+  // How the field at one position is read: its member pointer, kept as bytes so that one table
+  // holds fields of every type, and the read for that type.
   template <class R>
-  struct PositionReader : FieldVisitor<PositionReader<R>> {
-    Src& s;
-    R& record;
-    std::size_t target;
-    std::size_t index = 0;
-    Status status;
+  struct FieldSlot {
+    std::array<unsigned char, 2 * sizeof(std::ptrdiff_t)> member{};
+    FieldFlags flags;
+    Status (*read)(Src&, R&, const FieldSlot&) = nullptr;
+  };
 
-    PositionReader(Src& src, R& r, std::size_t t) : s(src), record(r), target(t) {}
+  template <class R, class M>
+  static Status read_slot(Src& s, R& record, const FieldSlot<R>& slot) {
+    M R::*member = nullptr;
+    std::memcpy(&member, slot.member.data(), sizeof member);
+    return read(s, record.*member, slot.flags);
+  }
+
+  template <class R>
+  struct SlotCollector : FieldVisitor<SlotCollector<R>> {
+    std::vector<FieldSlot<R>> slots;
 
     template <class M>
     void field(std::string_view, M R::*member, FieldFlags flags = {}) {
-      if (index++ != target) return;
-      // Assigned only on failure: moving a status costs as much as the read of a small value.
-      if (auto read_status = read(s, record.*member, flags); !read_status) {
-        status = std::move(read_status);
-      }
+      static_assert(sizeof member <= sizeof(FieldSlot<R>::member));
+      FieldSlot<R> slot;
+      std::memcpy(slot.member.data(), &member, sizeof member);
+      slot.flags = flags;
+      slot.read = &read_slot<R, M>;
+      slots.push_back(slot);
     }
   };
+
+  // The fields of a record by position.
+  template <class R>
+  static const std::vector<FieldSlot<R>>& field_slots() {
+    static const std::vector<FieldSlot<R>> slots = [] {
+      SlotCollector<R> collector;
+      R::fields(collector);
+      return std::move(collector.slots);
+    }();
+    return slots;
+  }
+
+  template <class R>
+  static Status read_field(Src& s, R& record, std::size_t index) {
+    const FieldSlot<R>& slot = field_slots<R>()[index];
+    return slot.read(s, record, slot);
+  }
 
   // The first required field that was not read, in declaration order.
   template <class R>
@@ -269,9 +299,17 @@ class Reader {
     next = *index + 1;
     if (seen[*index]) return unexpected(s.error_here(duplicate_field_message(key)));
     seen[*index] = true;
-    PositionReader<R> reader(s, out, *index);
-    R::fields(reader);
-    return std::move(reader.status);
+    return read_field(s, out, *index);
+  }
+
+  // read_member for the member whose key is the one looked for first, already matched.
+  template <class R>
+  static Status read_expected_member(Src& s, R& out, std::bitset<64>& seen, std::size_t& next) {
+    const std::size_t index = next++;
+    if (seen[index])
+      return unexpected(s.error_here(duplicate_field_message(field_keys<R>()[index])));
+    seen[index] = true;
+    return read_field(s, out, index);
   }
 
   template <class R>
@@ -311,9 +349,7 @@ class Reader {
         return unexpected(
             s.error_here(invalid_length_message(*total, length_expectation(R::json_name, count))));
       }
-      PositionReader<R> reader(s, out, i);
-      R::fields(reader);
-      LF_TRY(std::move(reader.status));
+      LF_TRY(read_field(s, out, i));
       ++i;
     }
     std::bitset<64> seen;
@@ -335,12 +371,18 @@ class Reader {
       LF_TRY(s.begin_object(""));
       std::bitset<64> seen;
       std::size_t next = 0;
+      const std::vector<std::string_view>& keys = field_keys<R>();
       std::string_view key;
       while (true) {
-        const Step step = s.step_key(key);
+        const std::string_view likely = next < keys.size() ? keys[next] : std::string_view();
+        const Step step = s.step_key(key, likely);
         if (step == Step::Failed) return unexpected(s.take_error());
         if (step == Step::End) break;
-        LF_TRY(read_member(s, out, key, seen, next));
+        if (key.data() == likely.data() && !likely.empty()) {
+          LF_TRY(read_expected_member(s, out, seen, next));
+        } else {
+          LF_TRY(read_member(s, out, key, seen, next));
+        }
       }
       return check_required<R>(s, seen);
     }

@@ -112,6 +112,33 @@ bool same_bytes(const char* a, std::string_view b) {
   return true;
 }
 
+template <class Word>
+Word load_bytes(const char* p) {
+  Word word;
+  std::memcpy(&word, p, sizeof word);
+  return word;
+}
+
+// The n bytes at a and at b are the same; a word at a time, the last word overlapping.
+bool same_short_bytes(const char* a, const char* b, std::size_t n) {
+  using std::uint32_t;
+  using std::uint64_t;
+  if (n >= 8) {
+    for (std::size_t i = 0; i + 8 < n; i += 8) {
+      if (load_bytes<uint64_t>(a + i) != load_bytes<uint64_t>(b + i)) return false;
+    }
+    return load_bytes<uint64_t>(a + n - 8) == load_bytes<uint64_t>(b + n - 8);
+  }
+  if (n >= 4) {
+    return load_bytes<uint32_t>(a) == load_bytes<uint32_t>(b) &&
+           load_bytes<uint32_t>(a + n - 4) == load_bytes<uint32_t>(b + n - 4);
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
 template <class T>
 struct ExactDecimal {
   T value;
@@ -494,6 +521,17 @@ Status TextSource::begin_array(std::string_view expected) {
 // Past the separator before the next member of the open object or list, or past its end.
 Step TextSource::step_to_next_member(char close, std::string_view container) {
   skip_whitespace();
+  if (p_ < end_ && *p_ == ',' && !first_[static_cast<std::size_t>(depth_)]) {
+    ++p_;
+    skip_whitespace();
+    if (p_ < end_ && *p_ == close) return fail(error_here("trailing comma"));
+    return Step::Next;
+  }
+  return step_to_first_member_or_end(close, container);
+}
+
+// step_to_next_member at the first member, at the end, or at a fault.
+Step TextSource::step_to_first_member_or_end(char close, std::string_view container) {
   bool& first = first_[static_cast<std::size_t>(depth_)];
   if (p_ >= end_) return fail(error_here("EOF while parsing " + std::string(container)));
   if (*p_ == close) {
@@ -519,6 +557,28 @@ Step TextSource::step_key(std::string_view& key) {
   auto text = scan_string();
   if (!text) return fail(std::move(text).error());
   key = *text;
+  skip_whitespace();
+  if (p_ >= end_) return fail(error_here("EOF while parsing an object"));
+  if (*p_ != ':') return fail(error_here("expected `:`"));
+  ++p_;
+  return Step::Next;
+}
+
+Step TextSource::step_key(std::string_view& key, std::string_view likely) {
+  const Step step = step_to_next_member('}', "an object");
+  if (step != Step::Next) return step;
+  const auto size = likely.size();
+  if (static_cast<std::size_t>(end_ - p_) > size + 2 && p_[0] == '"' && p_[size + 1] == '"' &&
+      same_short_bytes(p_ + 1, likely.data(), size)) {
+    p_ += size + 2;
+    key = likely;
+  } else {
+    if (p_ >= end_) return fail(error_here("EOF while parsing an object"));
+    if (*p_ != '"') return fail(error_here("key must be a string"));
+    auto text = scan_string();
+    if (!text) return fail(std::move(text).error());
+    key = *text;
+  }
   skip_whitespace();
   if (p_ >= end_) return fail(error_here("EOF while parsing an object"));
   if (*p_ != ':') return fail(error_here("expected `:`"));

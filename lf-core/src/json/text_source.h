@@ -47,6 +47,9 @@ class TextSource {
   Status begin_object(std::string_view expected);
   // Next member's key; End at the end of the object, which is then consumed.
   Step step_key(std::string_view& key);
+  // The same, comparing the key in place with `likely` first (a plain key); on a match `key`
+  // is `likely` itself.
+  Step step_key(std::string_view& key, std::string_view likely);
   Status begin_array(std::string_view expected);
   // Whether another element follows; the end of the array is consumed when not.
   Step step_element();
@@ -111,6 +114,7 @@ class TextSource {
     return Step::Failed;
   }
   Step step_to_next_member(char close, std::string_view container);
+  [[gnu::noinline]] Step step_to_first_member_or_end(char close, std::string_view container);
   void skip_plain_string_bytes();
   Result<std::string_view> scan_string();
   Status decode_string_rest(const char* start, std::string& out);

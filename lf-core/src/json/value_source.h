@@ -33,6 +33,7 @@ class ValueSource {
   Status begin_object(std::string_view expected);
   // Steps over a parsed value never fail.
   Step step_key(std::string_view& key);
+  Step step_key(std::string_view& key, std::string_view) { return step_key(key); }
   Status begin_array(std::string_view expected);
   Step step_element();
   std::size_t element_count_hint() const { return frames_.back().container->size(); }
