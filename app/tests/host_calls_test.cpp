@@ -19,7 +19,7 @@ namespace {
 using headless::HeadlessPlatform;
 using headless::ShownDialog;
 using nlohmann::json;
-using Payload = std::variant<json, RawPayload>;
+using Payload = IpcPayload;
 
 WindowSpec spec(std::string label, WindowKind kind) {
   WindowSpec spec;
