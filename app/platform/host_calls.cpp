@@ -90,6 +90,7 @@ bool is_host_call(std::string_view command) {
 
 void answer_host_call(IpcCall call, std::optional<HostCaller> caller,
                       const HostServices& services) {
+  if (!parse_json_text(call.payload)) return call.reply(failure(std::string(kNotJsonText)));
   // Dialogs, links and closing belong to the main window's pages; wallpaper pages only listen.
   if (!caller || caller->kind != WindowKind::Main) {
     return call.reply(failure(call.command + " is not available in this window"));

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "model/config.h"
 #include "model/settings.h"
 #include "support/test_app.h"
 
@@ -78,6 +81,74 @@ TEST(CommandCall, ABytesPayloadFailsRequiredAndOptionalReads) {
       "command engine_pause expected a value for key paused but the IPC call used a bytes payload";
   EXPECT_EQ(call.arg<bool>("paused").error(), text);
   EXPECT_EQ(call.optional_arg<bool>("paused").error(), text);
+}
+
+CommandCall text_call(std::string body) {
+  platform::IpcCall ipc = make_call("save_config", nullptr, std::make_shared<Replies>());
+  ipc.payload = platform::JsonText{std::move(body)};
+  return CommandCall(std::move(ipc));
+}
+
+std::string compact_text(const Config& config) {
+  std::string text;
+  EXPECT_TRUE(Config::serialize(config, text));
+  return text;
+}
+
+// The text read gives the Config the tree read gives, to the byte of its text.
+TEST(CommandCall, AConfigReadFromTheBodyTextIsTheOneReadFromItsTree) {
+  std::ifstream in(std::string(LF_TEST_DATA_DIR) + "/config_full_compact.json", std::ios::binary);
+  const std::string config_text{std::istreambuf_iterator<char>(in), {}};
+  ASSERT_FALSE(config_text.empty());
+  const std::string body = R"({"unknown":[1,{"a":null}],"config":)" + config_text + "}";
+
+  const auto from_text = text_call(body).text_arg<Config>("config");
+  ASSERT_TRUE(from_text);
+  const auto from_tree = call_with(nlohmann::json::parse(body)).arg<Config>("config");
+  ASSERT_TRUE(from_tree);
+  EXPECT_EQ(*from_text, *from_tree);
+  EXPECT_EQ(compact_text(*from_text), compact_text(*from_tree));
+  EXPECT_EQ(compact_text(*from_text), config_text);
+}
+
+TEST(CommandCall, NumbersFromTheBodyTextAreTheTreesNumbers) {
+  // -0 is an integer to the tree; a float midway between two floats rounds through double.
+  for (const char* volume : {"-0", "0.5", "1", "0.100000001490116119384765625", "1e-3"}) {
+    const std::string body = std::string(R"({"config":{"settings":{"volume":)") + volume + "}}}";
+    const auto from_text = text_call(body).text_arg<Config>("config");
+    const auto from_tree = call_with(nlohmann::json::parse(body)).arg<Config>("config");
+    ASSERT_TRUE(from_tree) << volume;
+    ASSERT_TRUE(from_text) << volume;
+    EXPECT_EQ(compact_text(*from_text), compact_text(*from_tree)) << volume;
+  }
+}
+
+// Whatever the text read would not give as the tree does is left to the tree's read.
+TEST(CommandCall, ABodyTextTheTreeReadsOtherwiseGivesNoTextArgument) {
+  for (const std::string body : {
+           "",
+           "not json",
+           "[]",
+           R"({"config":null})",
+           R"({"other":{}})",
+           R"({"config":{},"config":{}})",
+           R"({"config":{"version":"3"}})",
+           R"({"config":{},"x":1e400})",
+           R"({"config":{"future":1e400}})",
+           R"({"config":{}} trailing)",
+           R"({"config":{"settings":{"volume":1e400}}})",
+       }) {
+    EXPECT_FALSE(text_call(body).text_arg<Config>("config")) << body;
+  }
+  EXPECT_FALSE(call_with(nlohmann::json::object()).text_arg<Config>("config"));
+}
+
+TEST(CommandCall, ABodyTextIsReadByKeyOnceParsed) {
+  CommandCall call = text_call(R"({"config":{"version":"3"}})");
+  ASSERT_TRUE(call.parse_body());
+  EXPECT_TRUE(call.arg<Config>("config").error().starts_with(
+      "invalid args `config` for command `save_config`: invalid type: string \"3\""));
+  EXPECT_FALSE(text_call("{").parse_body());
 }
 
 struct PauseArgs {

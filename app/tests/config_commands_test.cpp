@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ipc/dispatcher.h"
 #include "json/codec.h"
 #include "support/test_app.h"
 
@@ -97,6 +98,57 @@ TEST(SaveConfig, UnknownSettingsKeysAreIgnoredAndNullSettingsRefused) {
             "Settings");
   EXPECT_EQ(read_file(t.config_path()), before);
   EXPECT_EQ(t.run_main_thread(), 0) << "a refused save refreshes nothing";
+}
+
+std::vector<platform::IpcReply> text_call(TestApp& t, const std::string& command,
+                                          std::string body) {
+  auto replies = std::make_shared<lf::testing::Replies>();
+  platform::IpcCall ipc = lf::testing::make_call(command, nullptr, replies);
+  ipc.payload = platform::JsonText{std::move(body)};
+  EXPECT_TRUE(invoke_handler(t.app, ipc));
+  return replies->all();
+}
+
+// A body sent as text gets the reply, and leaves the file, that its parsed tree does.
+TEST(SaveConfig, ABodyTextSavesAndAnswersAsItsTreeDoes) {
+  for (const std::string body : {
+           R"({"config":{"settings":{"fpsLimit":24,"volume":-0,"noSuchKey":[1,2]}}})",
+           R"({"config":{"version":1,"layout":"span"},"other":true})",
+           R"({"config":{"settings":null}})",
+           R"({"config":{"version":"3"}})",
+           R"({"config":{},"config":{"version":2}})",
+           R"({"config":null})",
+           R"([])",
+       }) {
+    TestApp by_text;
+    TestApp by_tree;
+    const auto text_replies = text_call(by_text, "save_config", body);
+    const auto tree_replies = by_tree.call("save_config", nlohmann::json::parse(body)).replies;
+    ASSERT_EQ(text_replies.size(), 1u) << body;
+    ASSERT_EQ(tree_replies.size(), 1u) << body;
+    EXPECT_EQ(text_replies[0].ok, tree_replies[0].ok) << body;
+    EXPECT_EQ(text_replies[0].json_text, tree_replies[0].json_text) << body;
+    EXPECT_EQ(std::filesystem::exists(by_text.config_path()),
+              std::filesystem::exists(by_tree.config_path()))
+        << body;
+    if (std::filesystem::exists(by_tree.config_path())) {
+      EXPECT_EQ(read_file(by_text.config_path()), read_file(by_tree.config_path())) << body;
+    }
+  }
+}
+
+TEST(SaveConfig, ABodyTextThatIsNotJsonIsRefusedByEveryCommand) {
+  // A number out of range is not JSON to the parse either, even where it would be skipped.
+  for (const char* body : {R"({"config":{}} and more)", R"({"config":{"future":1e999}})"}) {
+    for (const char* command : {"save_config", "get_config", "set_ui_theme"}) {
+      TestApp t;
+      const auto replies = text_call(t, command, body);
+      ASSERT_EQ(replies.size(), 1u) << command;
+      EXPECT_FALSE(replies[0].ok) << command;
+      EXPECT_EQ(replies[0].json_text, "invalid arguments: not JSON") << command << body;
+      EXPECT_FALSE(std::filesystem::exists(t.config_path())) << command << body;
+    }
+  }
 }
 
 TEST(SaveConfig, ApplicationRulesAreCleanedBeforeSaving) {

@@ -19,7 +19,7 @@ namespace {
 using headless::HeadlessPlatform;
 using headless::ShownDialog;
 using nlohmann::json;
-using Payload = std::variant<json, RawPayload>;
+using Payload = IpcPayload;
 
 WindowSpec spec(std::string label, WindowKind kind) {
   WindowSpec spec;
@@ -128,6 +128,14 @@ TEST(HostCalls, RawBytesCountAsNoOptions) {
   EXPECT_EQ(desktop.platform.dialogs.shown()[0].options, json::object());
 }
 
+TEST(HostCalls, ABodyTextIsReadAsItsJson) {
+  Desktop desktop;
+  desktop.call("main", "host:dialog_open", JsonText{R"({"multiple":true})"});
+  desktop.platform.loop.run_pending();
+  ASSERT_EQ(desktop.platform.dialogs.shown().size(), 1u);
+  EXPECT_EQ(desktop.platform.dialogs.shown()[0].options, json({{"multiple", true}}));
+}
+
 TEST(HostCalls, RefusedCallsSayWhyAndDoNothing) {
   struct Case {
     std::string window;
@@ -159,6 +167,9 @@ TEST(HostCalls, RefusedCallsSayWhyAndDoNothing) {
       {"main", "host:open_link", json{{"href", "https://example.com"}}, kLinksOnly},
       {"main", "host:open_link", json::array({"https://example.com"}), kLinksOnly},
       {"main", "host:open_link", RawPayload{R"({"url":"https://example.com"})"}, kLinksOnly},
+      {"main", "host:open_link", JsonText{R"({"url":"https://example.com"} x)"},
+       "invalid arguments: not JSON"},
+      {"wallpaper", "host:open_link", JsonText{"{"}, "invalid arguments: not JSON"},
   };
   for (const Case& c : cases) {
     Desktop desktop;

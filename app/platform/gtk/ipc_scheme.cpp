@@ -103,11 +103,7 @@ void IpcScheme::handle(WebKitURISchemeRequest* request) {
   } else if (body.empty()) {
     call.payload = nlohmann::json::object();
   } else {
-    auto arguments = nlohmann::json::parse(body, nullptr, false);
-    if (arguments.is_discarded()) {
-      return respond(request, 400, kPlainText, "invalid arguments: not JSON", cors_headers());
-    }
-    call.payload = std::move(arguments);
+    call.payload = JsonText{std::move(body)};
   }
   call.reply = [pending = std::make_shared<PendingReply>(request)](IpcReply reply) {
     pending->answer(std::move(reply));

@@ -37,8 +37,11 @@ CommandCall::CommandCall(platform::IpcCall&& call)
       reply_(std::move(call.reply)) {}
 
 Expected<const nlohmann::json*, std::string> CommandCall::find(std::string_view key) const {
+  if (std::holds_alternative<platform::RawPayload>(payload_)) {
+    return unexpected(bytes_payload_text(command_, key));
+  }
   const auto* object = std::get_if<nlohmann::json>(&payload_);
-  if (object == nullptr) return unexpected(bytes_payload_text(command_, key));
+  if (object == nullptr) return unexpected(std::string(platform::kNotJsonText));
   if (!object->is_object()) return static_cast<const nlohmann::json*>(nullptr);
   auto member = object->find(key);
   if (member == object->end()) return static_cast<const nlohmann::json*>(nullptr);

@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "commands/body_text_source.h"
 #include "json/codec.h"
 #include "platform/ipc_call.h"
 #include "util/expected.h"
@@ -69,6 +70,39 @@ class CommandCall {
     R::fields(fields);
     if (fields.error) return unexpected(std::move(*fields.error));
     return std::move(fields.record);
+  }
+
+  // Parses a body still held as text, which the arguments above are read from; false when it is
+  // not JSON.
+  bool parse_body() { return platform::parse_json_text(payload_); }
+
+  // The argument read straight from a body still held as text, without the tree: none when
+  // there is no such text, the key is absent, null or repeated, or the read fails in any way,
+  // where parse_body() and arg() give the answer and its error text.
+  template <class T>
+  requires(!requires(const nlohmann::json& v) {
+    T::from_value(v);
+  }) std::optional<T> text_arg(std::string_view key)
+  const {
+    const auto* body = std::get_if<platform::JsonText>(&payload_);
+    if (body == nullptr) return std::nullopt;
+    BodyTextSource source(body->text);
+    std::optional<T> found;
+    if (!source.begin_object("")) return std::nullopt;
+    std::string_view member;
+    for (json::Step step; (step = source.step_key(member)) != json::Step::End;) {
+      if (step == json::Step::Failed) return std::nullopt;
+      if (member != key) {
+        if (!source.skip_value()) return std::nullopt;
+        continue;
+      }
+      if (found || source.peek() == json::Kind::Null) return std::nullopt;
+      T value{};
+      if (!json::Reader<BodyTextSource>::read(source, value)) return std::nullopt;
+      found = std::move(value);
+    }
+    if (!source.finish()) return std::nullopt;
+    return found;
   }
 
   // Answers the call; only the first answer counts, later ones are dropped.
@@ -133,7 +167,7 @@ class CommandCall {
   void answer(platform::IpcReply reply);
 
   std::string command_;
-  std::variant<nlohmann::json, platform::RawPayload> payload_;
+  platform::IpcPayload payload_;
   std::string window_label_;
   std::function<void(platform::IpcReply)> reply_;
   bool answered_ = false;

@@ -87,8 +87,20 @@ void get_config_command(const CommandContext& ctx, CommandCall& call) {
   reply_config(call, config);
 }
 
+namespace {
+
+// The config of the call: read from the body's text when it reads cleanly, else as every
+// command reads its arguments, with their error texts.
+Expected<Config, std::string> config_argument(CommandCall& call) {
+  if (auto config = call.text_arg<Config>("config")) return std::move(*config);
+  if (!call.parse_body()) return unexpected(std::string(platform::kNotJsonText));
+  return call.arg<Config>("config");
+}
+
+}  // namespace
+
 void save_config_command(const CommandContext& ctx, CommandCall& call) {
-  auto config = call.arg<Config>("config");
+  auto config = config_argument(call);
   if (!config) return call.reject(config.error());
   normalize_app_rules(config->settings);
   // The reply is the document as saved: written while the store writes the file.

@@ -26,6 +26,8 @@ struct CommandEntry {
   // Asynchronous commands: the rejection when the body throws, "{}" standing for the runtime's
   // description; none where the command answers as if its work had finished.
   std::optional<std::string_view> join_text = std::nullopt;
+  // The body reads its arguments from the body's text itself; others get them parsed first.
+  bool reads_body_text = false;
 };
 
 // Every command, sorted by name (byte order), with or without a body.

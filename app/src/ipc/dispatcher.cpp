@@ -43,6 +43,9 @@ bool invoke_handler(const AppHandle& app, platform::IpcCall& call) {
 void run_command(const AppHandle& app, const CommandEntry& entry, platform::IpcCall& call) {
   assert(app.commands != nullptr && entry.body != nullptr);
   CommandCall command(std::move(call));
+  if (!entry.reads_body_text && !command.parse_body()) {
+    return command.reject(std::string(platform::kNotJsonText));
+  }
   if (entry.mode == CommandMode::Asynchronous) {
     spawn_command(app, entry, std::move(command));
     return;

@@ -55,7 +55,10 @@ void IpcWorker::work() {
 
 void IpcWorker::run_one(platform::IpcCall& call) {
   if (!dispatch_(call)) {
-    call.reply({.ok = false, .json_text = "Command " + call.command + " not found"});
+    const bool is_json = platform::parse_json_text(call.payload);
+    call.reply({.ok = false,
+                .json_text = is_json ? "Command " + call.command + " not found"
+                                     : std::string(platform::kNotJsonText)});
   }
 }
 
