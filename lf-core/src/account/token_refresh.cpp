@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "json/reply_members.h"
+
 namespace lf {
 
 namespace {
@@ -9,20 +11,8 @@ namespace {
 constexpr std::uint64_t kFreshnessMarginSecs = 60;
 constexpr std::uint64_t kDefaultLifetimeSecs = 900;
 
-const nlohmann::json* member(const nlohmann::json& object, const char* key) {
-  if (!object.is_object()) return nullptr;
-  const auto found = object.find(key);
-  return found == object.end() ? nullptr : &*found;
-}
-
-std::optional<std::string> text_member(const nlohmann::json& object, const char* key) {
-  const nlohmann::json* value = member(object, key);
-  if (value == nullptr || !value->is_string()) return std::nullopt;
-  return value->get<std::string>();
-}
-
 std::uint64_t lifetime_secs(const nlohmann::json& reply) {
-  const nlohmann::json* value = member(reply, "expires_in");
+  const nlohmann::json* value = json::find_member(reply, "expires_in");
   if (value == nullptr) return kDefaultLifetimeSecs;
   if (value->is_number_unsigned()) return value->get<std::uint64_t>();
   if (value->is_number_integer() && value->get<std::int64_t>() >= 0)
@@ -45,8 +35,9 @@ bool has_fresh_access_token(const StoredAccount& account, std::uint64_t now) {
 
 StoredAccount refreshed_account(StoredAccount account, const nlohmann::json& reply,
                                 std::uint64_t now) {
-  if (auto access = text_member(reply, "access_token")) account.accessToken = std::move(*access);
-  if (auto refresh = text_member(reply, "refresh_token"))
+  if (auto access = json::text_member(reply, "access_token"))
+    account.accessToken = std::move(*access);
+  if (auto refresh = json::text_member(reply, "refresh_token"))
     account.refreshToken = std::move(*refresh);
   account.expiresAt = saturating_add(now, lifetime_secs(reply));
   return account;

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "json/reply_members.h"
 #include "online/http_agent.h"
 #include "online/service_address.h"
 #include "online/web_api.h"
@@ -18,17 +19,7 @@ constexpr std::string_view kDeleted = "账号已永久注销";
 constexpr std::string_view kDeletionRefused = "注销账号失败，请核对当前密码";
 
 bool deletion_done(const WebReply& reply) {
-  if (reply.status != 200 || !reply.value.is_object()) return false;
-  const auto code = reply.value.find("code");
-  return code != reply.value.end() && code->is_number_integer() && code->get<std::int64_t>() == 0;
-}
-
-std::string message_or(const nlohmann::json& reply, std::string_view default_text) {
-  if (reply.is_object()) {
-    const auto message = reply.find("message");
-    if (message != reply.end() && message->is_string()) return message->get<std::string>();
-  }
-  return std::string(default_text);
+  return reply.status == 200 && json::integer_member_equals(reply.value, "code", 0);
 }
 
 }  // namespace
@@ -46,9 +37,9 @@ Expected<std::string, std::string> delete_oxta_account_blocking(OnlineAccount& a
   auto reply =
       post_json(agent, std::move(request), {{"password", password}, {"confirm", "DELETE"}});
   if (!reply) return unexpected(std::move(reply).error());
-  if (!deletion_done(*reply)) return unexpected(message_or(reply->value, kDeletionRefused));
+  if (!deletion_done(*reply)) return unexpected(json::message_or(reply->value, kDeletionRefused));
   account.clear();
-  return message_or(reply->value, kDeleted);
+  return json::message_or(reply->value, kDeleted);
 }
 
 }  // namespace lf

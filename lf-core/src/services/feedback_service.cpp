@@ -4,6 +4,7 @@
 #include <string_view>
 #include <utility>
 
+#include "json/reply_members.h"
 #include "online/http_agent.h"
 #include "online/service_address.h"
 #include "online/web_api.h"
@@ -70,15 +71,6 @@ bool accepted(const WebReply& reply) {
          code->get_ref<const std::string&>() == kSuccessCode;
 }
 
-// The reply's "message" when it is a text (even an empty one), else the default.
-std::string refusal_text(const nlohmann::json& value, std::string_view default_text) {
-  if (value.is_object()) {
-    const auto message = value.find("message");
-    if (message != value.end() && message->is_string()) return message->get<std::string>();
-  }
-  return std::string(default_text);
-}
-
 }  // namespace
 
 Expected<nlohmann::json, std::string> submit_app_feedback_blocking(OnlineAccount& account,
@@ -93,7 +85,7 @@ Expected<nlohmann::json, std::string> submit_app_feedback_blocking(OnlineAccount
                          submit_body(input));
   if (!reply) return unexpected(std::move(reply).error());
   if (accepted(*reply)) return std::move(reply->value);
-  return unexpected(refusal_text(reply->value, "提交反馈失败，请检查登录状态后重试"));
+  return unexpected(json::message_or(reply->value, "提交反馈失败，请检查登录状态后重试"));
 }
 
 Expected<nlohmann::json, std::string> list_my_feedbacks_blocking(OnlineAccount& account) {
@@ -105,7 +97,7 @@ Expected<nlohmann::json, std::string> list_my_feedbacks_blocking(OnlineAccount& 
   HttpAgent agent = account_agent(kFeedbackRedirectLimit);
   auto reply = account_send(agent, std::move(request));
   if (!reply) return unexpected(std::move(reply).error());
-  if (!accepted(*reply)) return unexpected(refusal_text(reply->value, "查询反馈列表失败"));
+  if (!accepted(*reply)) return unexpected(json::message_or(reply->value, "查询反馈列表失败"));
   auto data = reply->value.find("data");
   if (data == reply->value.end()) {
     return nlohmann::json{{"items", nlohmann::json::array()}, {"unread_count", 0}};

@@ -7,6 +7,7 @@
 
 #include "account/stored_account.h"
 #include "account/token_refresh.h"
+#include "json/reply_members.h"
 #include "online/service_address.h"
 #include "online/web_api.h"
 #include "update/sha256.h"
@@ -86,28 +87,6 @@ std::vector<std::string_view> split(std::string_view text, char separator) {
   }
 }
 
-const nlohmann::json* member(const nlohmann::json& object, const char* key) {
-  if (!object.is_object()) return nullptr;
-  const auto found = object.find(key);
-  return found == object.end() ? nullptr : &*found;
-}
-
-std::optional<std::string> text_member(const nlohmann::json& object, const char* key) {
-  const nlohmann::json* value = member(object, key);
-  if (value == nullptr || !value->is_string()) return std::nullopt;
-  return value->get<std::string>();
-}
-
-bool is_zero_code(const nlohmann::json& reply) {
-  const nlohmann::json* code = member(reply, "code");
-  return code != nullptr && code->is_number_integer() && code->get<std::int64_t>() == 0;
-}
-
-// The reply's "message" when it is a text (even empty), else the default.
-std::string message_or(const nlohmann::json& reply, std::string_view default_text) {
-  return text_member(reply, "message").value_or(std::string(default_text));
-}
-
 std::string_view credentials_path(SignInMode mode) {
   return mode == SignInMode::Login ? "/login" : "/register";
 }
@@ -141,9 +120,9 @@ Expected<std::string, std::string> post_credentials(HttpAgent& agent, SignInMode
   auto reply = post_json(agent, std::move(request), body);
   if (!reply) return unexpected(std::move(reply).error());
 
-  if (reply->status != 200 || !is_zero_code(reply->value))
-    return unexpected(message_or(reply->value, kCredentialsRefused));
-  const auto redirect_to = text_member(reply->value, "redirect_to");
+  if (reply->status != 200 || !json::integer_member_equals(reply->value, "code", 0))
+    return unexpected(json::message_or(reply->value, kCredentialsRefused));
+  const auto redirect_to = json::text_member(reply->value, "redirect_to");
   if (!redirect_to) return unexpected(std::string(kNoRedirect));
   auto code = authorization_code(*redirect_to);
   if (!code) return unexpected(std::string(kNoCode));
@@ -151,19 +130,21 @@ Expected<std::string, std::string> post_credentials(HttpAgent& agent, SignInMode
 }
 
 std::string token_refusal_text(const nlohmann::json& reply) {
-  const char* key = member(reply, "error_description") != nullptr ? "error_description" : "message";
-  return text_member(reply, key).value_or(std::string(kTokenRefused));
+  const char* key =
+      json::find_member(reply, "error_description") != nullptr ? "error_description" : "message";
+  return json::text_member(reply, key).value_or(std::string(kTokenRefused));
 }
 
 // The account of a token reply of status 200 received at `now`.
 StoredAccount signed_in_account(const nlohmann::json& reply, std::uint64_t now) {
-  const nlohmann::json* user = member(reply, "user");
+  const nlohmann::json* user = json::find_member(reply, "user");
   const nlohmann::json none = nlohmann::json::object();
   const nlohmann::json& profile = user != nullptr ? *user : none;
-  StoredAccount account{.sub = text_member(profile, "sub").value_or(""),
-                        .name = text_member(profile, "name").value_or(""),
-                        .email = text_member(profile, "email").value_or(""),
-                        .role = text_member(profile, "role").value_or(std::string(kDefaultRole))};
+  StoredAccount account{
+      .sub = json::text_member(profile, "sub").value_or(""),
+      .name = json::text_member(profile, "name").value_or(""),
+      .email = json::text_member(profile, "email").value_or(""),
+      .role = json::text_member(profile, "role").value_or(std::string(kDefaultRole))};
   return refreshed_account(std::move(account), reply, now);
 }
 
