@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <utility>
 
+#include "util/file_io.h"
 #include "util/os_error.h"
 #include "util/unique_fd.h"
 
@@ -15,18 +16,6 @@ namespace lf {
 namespace {
 
 constexpr mode_t kOwnerOnly = 0600;
-
-std::error_code write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return last_os_error();
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return {};
-}
 
 std::error_code fill_and_sync(UniqueFd fd, std::string_view bytes) {
   // The umask may have taken the owner's own bits away.

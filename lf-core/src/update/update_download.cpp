@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "update/update_request.h"
+#include "util/file_io.h"
 #include "util/hex.h"
 #include "util/os_error.h"
 
@@ -18,15 +19,9 @@ std::string with_cause(std::string_view text, int code) {
   return std::string(text) + system_error_text(code);
 }
 
-Expected<void, std::string> write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return unexpected(with_cause(download_error::kWrite, errno));
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
+Expected<void, std::string> write_all_or_text(int fd, std::string_view bytes) {
+  if (const std::error_code ec = write_all(fd, bytes))
+    return unexpected(with_cause(download_error::kWrite, ec.value()));
   return {};
 }
 
@@ -79,7 +74,7 @@ Expected<void, std::string> UpdateDownload::append(std::string_view bytes) {
   if (bytes.size() > max_bytes_ - total_)
     return fail_and_delete(std::string(download_error::kTooLarge));
   total_ += bytes.size();
-  if (auto written = write_all(file_.get(), bytes); !written)
+  if (auto written = write_all_or_text(file_.get(), bytes); !written)
     return fail(std::move(written).error());
   digest_.update(bytes);
   return {};

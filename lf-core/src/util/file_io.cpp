@@ -37,18 +37,6 @@ std::atomic<std::uint64_t>& temp_sequence() {
   return next;
 }
 
-std::error_code write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return last_os_error();
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return {};
-}
-
 // Opens for writing with the extra flags, writes the bytes, syncs them when asked and closes.
 std::error_code write_whole_file(const fs::path& path, int open_flags, std::string_view bytes,
                                  const WriteOptions& options) {
@@ -125,6 +113,18 @@ std::error_code os_rename(const fs::path& from, const fs::path& to) {
 }
 
 }  // namespace
+
+std::error_code write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return last_os_error();
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return {};
+}
 
 IoResult create_dir_all(const fs::path& dir) {
   std::error_code ec;

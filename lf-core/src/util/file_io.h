@@ -28,6 +28,10 @@ struct WriteOptions {
   Sync sync = Sync::Skip;
 };
 
+// Writes every byte to the descriptor, going on after interruptions; the system's error when a
+// write fails.
+std::error_code write_all(int fd, std::string_view bytes);
+
 // Creates a folder with its missing parents (mode 0777 less the umask); an existing folder is
 // no error.
 IoResult create_dir_all(const std::filesystem::path& dir);
