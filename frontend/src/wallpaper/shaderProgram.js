@@ -56,3 +56,24 @@ export function buildProgram(gl, vertexSource, fragmentSource, { checkLink = tru
   }
   return { program };
 }
+
+// Draws one frame of a built program over the full-screen triangle. fixed: the static uniforms
+// (speed, intensity, colours); frame: { width, height, time, mouse, bass, mid, treble, bands }.
+export function drawShaderFrame(gl, vertexArray, { program, where }, fixed, frame) {
+  gl.viewport(0, 0, frame.width, frame.height);
+  gl.useProgram(program);
+  gl.bindVertexArray(vertexArray);
+  gl.uniform1f(where.u_time, frame.time);
+  gl.uniform2f(where.u_resolution, frame.width, frame.height);
+  gl.uniform2f(where.u_mouse, frame.mouse[0], frame.mouse[1]);
+  gl.uniform1f(where.u_bass, frame.bass);
+  gl.uniform1f(where.u_mid, frame.mid);
+  gl.uniform1f(where.u_treble, frame.treble);
+  gl.uniform1f(where.u_speed, fixed.speed);
+  gl.uniform1f(where.u_intensity, fixed.intensity);
+  gl.uniform3fv(where.u_colorA, fixed.colorA);
+  gl.uniform3fv(where.u_colorB, fixed.colorB);
+  gl.uniform3fv(where.u_colorC, fixed.colorC);
+  if (where.u_spectrum) gl.uniform1fv(where.u_spectrum, frame.bands);
+  gl.drawArrays(gl.TRIANGLES, 0, 3);
+}

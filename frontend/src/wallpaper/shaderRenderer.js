@@ -1,6 +1,6 @@
 // Draws one shader item on a WebGL2 canvas: the user's code when it builds, else its preset.
 
-import { buildProgram, NO_WEBGL2_TEXT, SHADER_UNIFORMS } from "./shaderProgram.js";
+import { buildProgram, drawShaderFrame, NO_WEBGL2_TEXT, SHADER_UNIFORMS } from "./shaderProgram.js";
 import { fragmentShaderFor } from "./shaderPresets.js";
 import { fullScreenVertexShader } from "./shaderHeader.js";
 import { customSourceOf, frameUniforms, SPECTRUM_BANDS, staticUniforms } from "./shaderSettings.js";
@@ -46,22 +46,12 @@ export function createShaderRenderer(canvas, config, reportError) {
     // frame: { width, height, time, pointer (or null), levels (or null) }
     draw(frame) {
       const values = frameUniforms(fixed, frame, bands);
-      gl.viewport(0, 0, frame.width, frame.height);
-      gl.useProgram(program);
-      gl.bindVertexArray(vertexArray);
-      gl.uniform1f(where.u_time, frame.time);
-      gl.uniform2f(where.u_resolution, frame.width, frame.height);
-      gl.uniform2f(where.u_mouse, values.mouse[0], values.mouse[1]);
-      gl.uniform1f(where.u_bass, values.bass);
-      gl.uniform1f(where.u_mid, values.mid);
-      gl.uniform1f(where.u_treble, values.treble);
-      gl.uniform1f(where.u_speed, fixed.speed);
-      gl.uniform1f(where.u_intensity, fixed.intensity);
-      gl.uniform3fv(where.u_colorA, fixed.colorA);
-      gl.uniform3fv(where.u_colorB, fixed.colorB);
-      gl.uniform3fv(where.u_colorC, fixed.colorC);
-      if (where.u_spectrum) gl.uniform1fv(where.u_spectrum, values.bands);
-      gl.drawArrays(gl.TRIANGLES, 0, 3);
+      drawShaderFrame(gl, vertexArray, { program, where }, fixed, {
+        ...values,
+        width: frame.width,
+        height: frame.height,
+        time: frame.time,
+      });
     },
     dispose() {
       gl.deleteVertexArray(vertexArray);

@@ -1,7 +1,7 @@
 // Still pictures of shader items: one 480 × 270 WebGL2 canvas for the page, each program
 // compiled once, drawn with fixed time, pointer and audio values and read as JPEG.
 
-import { buildProgram, SHADER_UNIFORMS } from "../shaderProgram.js";
+import { buildProgram, drawShaderFrame, SHADER_UNIFORMS } from "../shaderProgram.js";
 import { fragmentShaderFor } from "../shaderPresets.js";
 import { fullScreenVertexShader } from "../shaderHeader.js";
 import { SPECTRUM_BANDS, staticUniforms } from "../shaderSettings.js";
@@ -67,25 +67,13 @@ function programFor(renderer, config) {
   return program;
 }
 
-function drawStill(renderer, { program, where }, config) {
-  const { gl } = renderer;
-  const fixed = staticUniforms(config);
-  gl.viewport(0, 0, PREVIEW_WIDTH, PREVIEW_HEIGHT);
-  gl.useProgram(program);
-  gl.bindVertexArray(renderer.vertexArray);
-  gl.uniform1f(where.u_time, STILL_FRAME.time);
-  gl.uniform2f(where.u_resolution, PREVIEW_WIDTH, PREVIEW_HEIGHT);
-  gl.uniform2f(where.u_mouse, STILL_FRAME.mouse[0], STILL_FRAME.mouse[1]);
-  gl.uniform1f(where.u_bass, STILL_FRAME.bass);
-  gl.uniform1f(where.u_mid, STILL_FRAME.mid);
-  gl.uniform1f(where.u_treble, STILL_FRAME.treble);
-  gl.uniform1f(where.u_speed, fixed.speed);
-  gl.uniform1f(where.u_intensity, fixed.intensity);
-  gl.uniform3fv(where.u_colorA, fixed.colorA);
-  gl.uniform3fv(where.u_colorB, fixed.colorB);
-  gl.uniform3fv(where.u_colorC, fixed.colorC);
-  if (where.u_spectrum) gl.uniform1fv(where.u_spectrum, previewSpectrum());
-  gl.drawArrays(gl.TRIANGLES, 0, 3);
+function drawStill(renderer, built, config) {
+  drawShaderFrame(renderer.gl, renderer.vertexArray, built, staticUniforms(config), {
+    ...STILL_FRAME,
+    width: PREVIEW_WIDTH,
+    height: PREVIEW_HEIGHT,
+    bands: previewSpectrum(),
+  });
 }
 
 // A canvas's picture as a data URL, or null when it cannot be read.
