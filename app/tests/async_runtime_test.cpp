@@ -7,7 +7,9 @@
 #include <condition_variable>
 #include <mutex>
 #include <stdexcept>
+#include <stop_token>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace lf {
@@ -42,6 +44,25 @@ TEST(AsyncRuntime, OneWorkerRunsTasksInSpawnOrder) {
   ASSERT_EQ(order.size(), 50u);
   for (int i = 0; i < 50; ++i)
     EXPECT_EQ(order[i], i);
+}
+
+TEST(AsyncRuntime, ShuttingDownStopsTheTokenARunningTaskWatches) {
+  Arrivals started;
+  std::atomic<bool> saw_stop = false;
+  {
+    AsyncRuntime runtime(1);
+    const std::stop_token stop = runtime.stop_token();
+    EXPECT_FALSE(stop.stop_requested());
+    runtime.spawn([&, stop] {
+      started.arrive();
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      while (!stop.stop_requested() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      saw_stop = stop.stop_requested();
+    });
+    ASSERT_TRUE(started.wait_for(1));
+  }  // would wait the task's whole 20 s if the token were not stopped
+  EXPECT_TRUE(saw_stop);
 }
 
 TEST(AsyncRuntime, EveryWorkerTakesATaskAtOnce) {

@@ -9,7 +9,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <stop_token>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "fake_service.h"
@@ -415,6 +417,25 @@ TEST_F(WebApiClient, TimeOutsBoundEachWaitButNotTheWholeExchange) {
       EXPECT_GT(took, std::chrono::milliseconds(1400)) << c.name;
     }
   }
+}
+
+TEST_F(WebApiClient, AStopRequestEndsAWaitingExchangeLongBeforeItsTimeOut) {
+  fake().script("GET", "/stalled", {{"stall_ms", 8000}, {"body", "late"}});
+  std::stop_source stop;
+  HttpAgent agent({.connect_timeout = milliseconds(5000),
+                   .read_timeout = milliseconds(60000),
+                   .stop = stop.get_token()});
+  std::thread stopper([&stop] {
+    std::this_thread::sleep_for(milliseconds(300));
+    stop.request_stop();
+  });
+  const auto started = std::chrono::steady_clock::now();
+  const auto response = agent.send({.url = fake().origin() + "/stalled"});
+  const auto took = std::chrono::steady_clock::now() - started;
+  stopper.join();
+  ASSERT_FALSE(response);
+  EXPECT_NE(response.error().find("stopped"), std::string::npos) << response.error();
+  EXPECT_LT(took, milliseconds(6000));
 }
 
 TEST_F(WebApiClient, RepliesAreBoundedInSize) {

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "commands/command_reply.h"
+#include "ipc/async_runtime.h"
 #include "services/update_check.h"
 #include "services/verified_update.h"
 
@@ -51,11 +52,14 @@ void check_for_update_command(const CommandContext&, CommandCall& call) {
 void download_and_verify_update_command(const CommandContext& ctx, CommandCall& call) {
   auto args = call.args<DownloadUpdateArgs>();
   if (!args) return call.reject(std::move(args).error());
+  UpdateDownloadSetup setup = default_update_download_setup();
+  setup.agent.stop = ctx.env.async->stop_token();  // quitting does not wait for the download
   auto verified = download_and_verify_update_blocking(
       UpdateDownloadRequest{.assetUrl = std::move(args->assetUrl),
                             .expectedSha256 = std::move(args->expectedSha256),
                             .assetName = std::move(args->assetName),
-                            .signedManifest = std::move(args->signedManifest)});
+                            .signedManifest = std::move(args->signedManifest)},
+      setup);
   if (!verified) return call.reject(std::move(verified).error());
   // The installer is the desktop's to open; a failure leaves the reply as it is.
   if (args->launchAfter) (void)ctx.app.platform->opener.open(verified->filePath);

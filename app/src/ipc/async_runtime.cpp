@@ -26,6 +26,7 @@ AsyncRuntime::AsyncRuntime(std::size_t workers, PanicReporter report_panic)
 }
 
 AsyncRuntime::~AsyncRuntime() {
+  stop_.request_stop();
   {
     std::lock_guard lock(mutex_);
     stopping_ = true;

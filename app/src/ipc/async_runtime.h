@@ -9,6 +9,7 @@
 #include <exception>
 #include <functional>
 #include <mutex>
+#include <stop_token>
 #include <string>
 #include <thread>
 #include <type_traits>
@@ -33,7 +34,7 @@ class AsyncRuntime {
   using PanicReporter = std::function<void(const std::string& description)>;
 
   explicit AsyncRuntime(std::size_t workers, PanicReporter report_panic = {});
-  // Lets the workers finish the tasks already queued, then joins them.
+  // Requests a stop, lets the workers finish the tasks already queued, then joins them.
   ~AsyncRuntime();
   AsyncRuntime(const AsyncRuntime&) = delete;
   AsyncRuntime& operator=(const AsyncRuntime&) = delete;
@@ -41,6 +42,10 @@ class AsyncRuntime {
   // Queues a detached task; callable from any thread, returns at once. Tasks start in spawn
   // order, up to one per worker at a time. A task that throws is reported and dropped.
   void spawn(std::function<void()> task);
+
+  // Stopped when the runtime begins to shut down; long tasks (downloads) watch it so that
+  // quitting does not wait for them.
+  std::stop_token stop_token() const { return stop_.get_token(); }
 
   // Runs a task's work on the calling thread: its value, or the join failure when it throws
   // (reported first).
@@ -64,6 +69,7 @@ class AsyncRuntime {
   JoinError report(std::string description) const;
 
   PanicReporter report_panic_;
+  std::stop_source stop_;
   std::mutex mutex_;
   std::condition_variable wake_;
   std::deque<std::function<void()>> queue_;

@@ -160,6 +160,7 @@ struct Exchange {
 
   // Read and write time-outs: how long the transfer may wait without moving on.
   bool check_progress(curl_off_t upload_total, curl_off_t upload_now, curl_off_t download_now) {
+    if (settings.stop.stop_requested()) return stop("stopped: the program is quitting");
     if (!connected) return true;
     const auto now = Clock::now();
     if (upload_now != uploaded) {

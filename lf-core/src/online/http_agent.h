@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,6 +55,9 @@ struct AgentSettings {
   std::uint32_t redirect_limit = 0;
   // Largest reply body kept in memory; a larger one is a failure.
   std::size_t reply_limit = std::size_t{16} << 20;
+  // A stop request ends the exchange at the next progress check (about once a second while
+  // waiting) with a failure; the program quitting stops its downloads this way.
+  std::stop_token stop;
 
   bool operator==(const AgentSettings&) const = default;
 };
