@@ -136,6 +136,38 @@ TEST(JsonWriter, TextEscapes) {
   }
 }
 
+// Long plain runs are skipped eight bytes at a time: a character that needs care is found at
+// every position of a word and across the boundary of two.
+TEST(JsonWriter, TextEscapesAtEveryOffset) {
+  struct Case {
+    std::string_view raw;
+    std::string_view written;
+  };
+  const std::vector<Case> cases = {
+      {"\"", R"(\")"},
+      {"\\", R"(\\)"},
+      {"\n", R"(\n)"},
+      {std::string_view("\x00", 1), R"(\u0000)"},
+      {"\x1f", R"(\u001f)"},
+      {"\x7f", "\x7f"},
+      {" ", " "},
+      {"壁", "壁"},
+      {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},
+      {"\xFF", "\xEF\xBF\xBD"},
+      {"\xE5\xA3", "\xEF\xBF\xBD\xEF\xBF\xBD"},
+  };
+  for (const auto& c : cases) {
+    for (std::size_t offset = 0; offset <= 17; ++offset) {
+      const std::string before(offset, 'a');
+      const std::string after(19 - offset, 'z');
+      std::string out;
+      json::append_quoted(out, before + std::string(c.raw) + after);
+      EXPECT_EQ(out, "\"" + before + std::string(c.written) + after + "\"")
+          << c.written << " at " << offset;
+    }
+  }
+}
+
 TEST(JsonWriter, CompactLayout) {
   EXPECT_EQ(compact(Assignment{}), R"({"monitorId":"*","wallpaperId":"","fit":"cover"})");
   Playlist playlist;

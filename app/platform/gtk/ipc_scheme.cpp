@@ -20,13 +20,13 @@ const HeaderList& cors_headers() {
   return headers;
 }
 
-void finish(WebKitURISchemeRequest* request, const IpcReply& reply) {
-  if (reply.ok) {
-    respond(request, 200, "application/json", reply.json_text.empty() ? "null" : reply.json_text,
-            cors_headers());
-  } else {
-    respond(request, 400, kPlainText, reply.json_text, cors_headers());
+// Hands the reply's own bytes to WebKit: a large reply is not copied on the main thread.
+void finish(WebKitURISchemeRequest* request, IpcReply reply) {
+  if (!reply.ok) {
+    return respond(request, 400, kPlainText, std::move(reply.json_text), cors_headers());
   }
+  if (reply.json_text.empty()) reply.json_text = "null";
+  respond(request, 200, "application/json", std::move(reply.json_text), cors_headers());
 }
 
 // Answers its request exactly once: with the first reply, or with an error when every copy of
@@ -49,8 +49,9 @@ class PendingReply {
 
  private:
   void finish_on_main_thread(IpcReply reply) {
-    post_to_main_thread(
-        [request = request_, reply = std::move(reply)] { finish(request.get(), reply); });
+    post_to_main_thread([request = request_, reply = std::move(reply)]() mutable {
+      finish(request.get(), std::move(reply));
+    });
   }
 
   std::shared_ptr<WebKitURISchemeRequest> request_;

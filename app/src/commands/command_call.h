@@ -105,6 +105,12 @@ class CommandCall {
     return found;
   }
 
+  // The length of a body still held as text; 0 once parsed or for other payloads.
+  std::size_t body_text_size() const {
+    const auto* body = std::get_if<platform::JsonText>(&payload_);
+    return body == nullptr ? 0 : body->text.size();
+  }
+
   // Answers the call; only the first answer counts, later ones are dropped.
   void resolve(std::string json_text);
   void reject(std::string error_text);

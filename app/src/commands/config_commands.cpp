@@ -103,10 +103,13 @@ void save_config_command(const CommandContext& ctx, CommandCall& call) {
   auto config = config_argument(call);
   if (!config) return call.reject(config.error());
   normalize_app_rules(config->settings);
-  // The reply is the document as saved: written while the store writes the file.
+  // The reply is the document as saved: written while the store writes the file, into a buffer
+  // of about the body's size, which held the same document in the same compact form.
+  const std::size_t expected_size = call.body_text_size();
   auto reply = std::async(std::launch::async | std::launch::deferred,
                           [&]() -> Expected<std::string, std::string> {
                             std::string text;
+                            text.reserve(expected_size + expected_size / 16);
                             auto written = Config::serialize(*config, text);
                             if (!written) return unexpected(written.error().to_string());
                             return text;

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <future>
 
+#include "json/codec.h"
 #include "store/folders.h"
 #include "util/file_io.h"
 #include "util/os_error.h"
@@ -90,6 +91,17 @@ std::shared_ptr<const Config> config_loaded_from(std::string_view text,
   auto config = parse_config(text, merge_builtins);
   if (!config) return nullptr;
   return std::make_shared<const Config>(std::move(*config));
+}
+
+// The pretty text as write_config_json gives it, in a buffer sized for about `expected` bytes so
+// that a large document is not copied as it grows.
+json::Result<std::string> pretty_text(const Config& config, std::size_t expected) {
+  std::string text;
+  text.reserve(expected + expected / 16);
+  if (auto written = json::append_text(text, config, json::Layout::Pretty); !written) {
+    return unexpected(std::move(written).error());
+  }
+  return text;
 }
 
 struct ReadOutcome {
@@ -318,14 +330,14 @@ std::shared_ptr<const Config> ConfigStore::read_shared(const fs::path& path) con
 StoreStatus ConfigStore::write_config_json(const Config& config, const ConfigLock& lock) const {
   const fs::path& path = lock.config_path();
   if (auto made = create_parent(path); !made) return made;
-  auto text = lf::write_config_json(config);
+  std::optional<ParsedConfig>& parsed = memory_->parsed;
+  auto text = pretty_text(config, parsed ? static_cast<std::size_t>(parsed->stamp.size) : 0);
   if (!text) return unexpected(StoreError::json(text.error().to_string()));
   // What the next load will find, parsed while the text goes to disk.
   auto loaded = std::async(std::launch::async | std::launch::deferred,
                            [&] { return config_loaded_from(*text, merge_builtins_); });
   auto temp = write_synced_temp(*text, path);
   if (!temp) return unexpected(std::move(temp).error());
-  std::optional<ParsedConfig>& parsed = memory_->parsed;
   keep_lastgood(path, parsed ? std::optional(parsed->stamp) : std::nullopt);
   parsed.reset();
   const std::optional<FileVersion> written = regular_file_version(*temp);
