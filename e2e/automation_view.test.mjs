@@ -9,7 +9,8 @@ import { artifactsDir, makeSandbox, waitFor } from "./lib/sandbox.mjs";
 import { colourCount, cropShot, grabRoot, savePng } from "./lib/screen.mjs";
 import { startSession } from "./lib/webdriver.mjs";
 import { geometry } from "./lib/x11.mjs";
-import { dummyXorgMissing, startDummyXorg } from "./lib/xorg_dummy.mjs";
+import { startOnDummyMonitors } from "./lib/dummy_monitors.mjs";
+import { dummyXorgMissing } from "./lib/xorg_dummy.mjs";
 
 // The program, its page and this file share a zone in which the cities' day phases follow their
 // own sun. node --test runs each file in a process of its own, so the zone stays in this file.
@@ -421,32 +422,20 @@ function phaseIsSteady(times, minute) {
 const missing = dummyXorgMissing();
 
 describe("the Automation view on two dummy monitors", { skip: missing ?? false }, () => {
-  let xorg;
   let sandbox;
   let session;
-  let suiteDisplay;
+  let program;
   let invoke;
   let user;
 
   before(async () => {
-    xorg = await startDummyXorg({ width: 1600, height: 1200 });
-    suiteDisplay = process.env.DISPLAY;
-    process.env.DISPLAY = xorg.display;
-    sandbox = makeSandbox("automation-monitors");
-    sandbox.env.DISPLAY = xorg.display;
-    sandbox.env.TZ = ZONE;
-    session = await startSession(sandbox);
+    program = await startOnDummyMonitors("automation-monitors", { env: { TZ: ZONE } });
+    ({ sandbox, session } = program);
     invoke = invoker(session);
     user = userOf(session);
   });
 
-  after(async () => {
-    await session?.close();
-    await sandbox?.remove();
-    await xorg?.stop();
-    if (suiteDisplay === undefined) delete process.env.DISPLAY;
-    else process.env.DISPLAY = suiteDisplay;
-  });
+  after(() => program?.stop());
 
   test("a rule for the second monitor under perMonitor changes only that half", async (t) => {
     const monitors = await invoke("list_monitors");

@@ -6,10 +6,10 @@ import { execFileSync } from "node:child_process";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
 import { colourShares, invoker, mainWindow, monitorRects, screenshot } from "./lib/playback.mjs";
-import { makeSandbox, waitFor } from "./lib/sandbox.mjs";
-import { startSession } from "./lib/webdriver.mjs";
+import { waitFor } from "./lib/sandbox.mjs";
 import { geometry } from "./lib/x11.mjs";
-import { dummyXorgMissing, startDummyXorg } from "./lib/xorg_dummy.mjs";
+import { startOnDummyMonitors } from "./lib/dummy_monitors.mjs";
+import { dummyXorgMissing } from "./lib/xorg_dummy.mjs";
 
 const RED = [255, 0, 0];
 const BLUE = [0, 0, 255];
@@ -33,10 +33,9 @@ function colourPicture(file, colour) {
 }
 
 describe("the Displays view on two dummy monitors", { skip: missing ?? false }, () => {
-  let xorg;
   let sandbox;
   let session;
-  let suiteDisplay;
+  let program;
   let invoke;
   let rects;
   let holes = [];
@@ -83,12 +82,8 @@ describe("the Displays view on two dummy monitors", { skip: missing ?? false }, 
   }
 
   before(async () => {
-    xorg = await startDummyXorg({ width: 1600, height: 1200 });
-    suiteDisplay = process.env.DISPLAY;
-    process.env.DISPLAY = xorg.display;
-    sandbox = makeSandbox("displays");
-    sandbox.env.DISPLAY = xorg.display;
-    session = await startSession(sandbox);
+    program = await startOnDummyMonitors("displays");
+    ({ sandbox, session } = program);
     invoke = invoker(session);
     rects = monitorRects(await invoke("list_monitors"));
     const pictures = [
@@ -109,13 +104,7 @@ describe("the Displays view on two dummy monitors", { skip: missing ?? false }, 
     if (main) holes = [geometry(main.id)];
   });
 
-  after(async () => {
-    await session?.close();
-    await sandbox?.remove();
-    await xorg?.stop();
-    if (suiteDisplay === undefined) delete process.env.DISPLAY;
-    else process.env.DISPLAY = suiteDisplay;
-  });
+  after(() => program?.stop());
 
   test("per monitor with a different wallpaper on each monitor shows two different halves", async () => {
     assert.equal(rects.length, 2);

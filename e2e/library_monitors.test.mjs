@@ -14,39 +14,28 @@ import {
   screenshot,
   waitForMovingPicture,
 } from "./lib/playback.mjs";
-import { makeSandbox, waitFor } from "./lib/sandbox.mjs";
-import { startSession } from "./lib/webdriver.mjs";
-import { dummyXorgMissing, startDummyXorg } from "./lib/xorg_dummy.mjs";
+import { waitFor } from "./lib/sandbox.mjs";
+import { startOnDummyMonitors } from "./lib/dummy_monitors.mjs";
+import { dummyXorgMissing } from "./lib/xorg_dummy.mjs";
 
 const RED = [255, 0, 0];
 const GREEN = [0, 255, 0];
 const missing = dummyXorgMissing();
 
 describe("the Library view on two dummy monitors", { skip: missing ?? false }, () => {
-  let xorg;
   let sandbox;
   let session;
   let page;
-  let suiteDisplay;
+  let program;
 
   before(async () => {
-    xorg = await startDummyXorg({ width: 1600, height: 1200 });
-    suiteDisplay = process.env.DISPLAY;
-    process.env.DISPLAY = xorg.display;
-    sandbox = makeSandbox("library-monitors");
-    sandbox.env.DISPLAY = xorg.display;
-    session = await startSession(sandbox);
+    program = await startOnDummyMonitors("library-monitors");
+    ({ sandbox, session } = program);
     page = new LibraryPage(session, sandbox);
     await page.waitForLibrary();
   });
 
-  after(async () => {
-    await session?.close();
-    await sandbox?.remove();
-    await xorg?.stop();
-    if (suiteDisplay === undefined) delete process.env.DISPLAY;
-    else process.env.DISPLAY = suiteDisplay;
-  });
+  after(() => program?.stop());
 
   test("an item applied to the second monitor through the monitor choice changes only that half", async () => {
     const invoke = invoker(session);

@@ -2,10 +2,10 @@
 // suite's Xvfb (which only ever has one monitor).
 import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
-import { makeSandbox, waitFor } from "./lib/sandbox.mjs";
-import { startSession } from "./lib/webdriver.mjs";
+import { waitFor } from "./lib/sandbox.mjs";
 import { geometry, isMapped, property, windowsOf } from "./lib/x11.mjs";
-import { dummyXorgMissing, startDummyXorg } from "./lib/xorg_dummy.mjs";
+import { startOnDummyMonitors } from "./lib/dummy_monitors.mjs";
+import { dummyXorgMissing } from "./lib/xorg_dummy.mjs";
 
 const STATE_EVENT = "lf://wallpaper-state";
 const MONITORS = [
@@ -19,16 +19,11 @@ describe("two dummy monitors", { skip: missing ?? false }, () => {
   let xorg;
   let sandbox;
   let session;
-  let suiteDisplay;
+  let program;
 
   before(async () => {
-    xorg = await startDummyXorg({ width: 1600, height: 1200 });
-    // The program, its WebDriver and the X helpers all talk to this server.
-    suiteDisplay = process.env.DISPLAY;
-    process.env.DISPLAY = xorg.display;
-    sandbox = makeSandbox("monitors");
-    sandbox.env.DISPLAY = xorg.display;
-    session = await startSession(sandbox);
+    program = await startOnDummyMonitors("monitors");
+    ({ xorg, sandbox, session } = program);
     // Recorded from the start, before anything asks for wallpapers.
     await session.execute(
       `window.__lfStates = [];
@@ -40,13 +35,7 @@ describe("two dummy monitors", { skip: missing ?? false }, () => {
     );
   });
 
-  after(async () => {
-    await session?.close();
-    await sandbox?.remove();
-    await xorg?.stop();
-    if (suiteDisplay === undefined) delete process.env.DISPLAY;
-    else process.env.DISPLAY = suiteDisplay;
-  });
+  after(() => program?.stop());
 
   const invoke = (command, args = {}) =>
     session.execute("return window.__LF_HOST__.invoke(arguments[0], arguments[1]);", command, args);
@@ -144,8 +133,7 @@ describe("two dummy monitors", { skip: missing ?? false }, () => {
     const after = Date.now();
     const thirtyMinutes = 30 * 60 * 1000;
     assert.ok(
-      status.pausedUntilMs >= before + thirtyMinutes - 1000 &&
-        status.pausedUntilMs <= after + thirtyMinutes + 1000,
+      status.pausedUntilMs >= before + thirtyMinutes - 1000 && status.pausedUntilMs <= after + thirtyMinutes + 1000,
       `pausedUntilMs ${status.pausedUntilMs}`,
     );
     assert.deepEqual(

@@ -15,41 +15,30 @@ import {
   waitForMovingPicture,
   waitForWallpaperWindows,
 } from "./lib/playback.mjs";
-import { makeSandbox, waitFor } from "./lib/sandbox.mjs";
-import { startSession } from "./lib/webdriver.mjs";
+import { waitFor } from "./lib/sandbox.mjs";
 import { geometry } from "./lib/x11.mjs";
-import { dummyXorgMissing, startDummyXorg } from "./lib/xorg_dummy.mjs";
+import { startOnDummyMonitors } from "./lib/dummy_monitors.mjs";
+import { dummyXorgMissing } from "./lib/xorg_dummy.mjs";
 
 const missing = dummyXorgMissing();
 
 describe("wallpapers on two dummy monitors", { skip: missing ?? false }, () => {
-  let xorg;
   let sandbox;
   let session;
-  let suiteDisplay;
+  let program;
   let invoke;
   let rects;
   let holes = [];
 
   before(async () => {
     // Wide enough that the centred main window leaves part of each monitor uncovered.
-    xorg = await startDummyXorg({ width: 1600, height: 1200 });
-    suiteDisplay = process.env.DISPLAY;
-    process.env.DISPLAY = xorg.display;
-    sandbox = makeSandbox("playback-monitors");
-    sandbox.env.DISPLAY = xorg.display;
-    session = await startSession(sandbox);
+    program = await startOnDummyMonitors("playback-monitors", { width: 1600, height: 1200 });
+    ({ sandbox, session } = program);
     invoke = invoker(session);
     rects = monitorRects(await invoke("list_monitors"));
   });
 
-  after(async () => {
-    await session?.close();
-    await sandbox?.remove();
-    await xorg?.stop();
-    if (suiteDisplay === undefined) delete process.env.DISPLAY;
-    else process.env.DISPLAY = suiteDisplay;
-  });
+  after(() => program?.stop());
 
   test("the aurora shader moves on both monitors", async () => {
     assert.equal(rects.length, 2);
@@ -67,10 +56,7 @@ describe("wallpapers on two dummy monitors", { skip: missing ?? false }, () => {
       const item = saved.wallpapers.find((w) => w.kind === "web" && w.path === page.url);
       await assignEverywhere(invoke, item.id);
       await waitFor(
-        () =>
-          colourShares(screenshot("monitors-web"), rects, [255, 0, 255], holes, 8).every(
-            (share) => share > 0.9,
-          ),
+        () => colourShares(screenshot("monitors-web"), rects, [255, 0, 255], holes, 8).every((share) => share > 0.9),
         { timeoutMs: 30000, intervalMs: 500, what: "the page's colour on both monitors" },
       );
       await waitFor(() => animatingPages(page.posts).length >= 2, {
