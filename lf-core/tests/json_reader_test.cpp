@@ -594,6 +594,46 @@ TEST(JsonReader, ListsCountedAhead) {
   });
 }
 
+// Whitespace our pretty layout writes is stepped over at once; any other whitespace, and faults
+// right after a line break, read as they always did.
+TEST(JsonReader, PrettyLayoutAndOtherWhitespace) {
+  const std::string deep(20, ' ');
+  const std::string playlist =
+      R"({"id":"p","name":"","wallpaperIds":["a","b"],"intervalSecs":900,"shuffle":true})";
+  struct Case {
+    std::string name;
+    std::string input;
+    std::string expect;
+  };
+  const std::vector<Case> cases = {
+      {"pretty", *json::to_text(*json::from_text<Playlist>(playlist), json::Layout::Pretty),
+       "ok " + playlist},
+      {"indentation longer than a block",
+       "{\n" + deep + R"("id": "p",)" + "\n" + deep + R"("wallpaperIds": [)" + "\n" + deep + deep +
+           R"("a",)" + "\n" + deep + deep + "\"b\"\n" + deep + "],\n" + deep +
+           R"("shuffle": true)" + "\n" + deep + "}",
+       R"(ok {"id":"p","name":"","wallpaperIds":["a","b"],"intervalSecs":900,"shuffle":true})"},
+      {"tabs, carriage returns and runs after a colon",
+       "{\r\n\t\"id\":  \"p\",\n \t\"wallpaperIds\": \t[\n  \"a\"\r\n ,\n\n  \"b\"]\n,"
+       "\"shuffle\":\ntrue}",
+       R"(ok {"id":"p","name":"","wallpaperIds":["a","b"],"intervalSecs":900,"shuffle":true})"},
+      {"a boolean at the end of the text", R"({"shuffle":false})",
+       R"(ok {"id":"","name":"","wallpaperIds":[],"intervalSecs":900,"shuffle":false})"},
+      {"a boolean cut short", R"({"shuffle":fals)", "error EOF while parsing a value"},
+      {"a boolean run on", R"({"shuffle":truex})", "error expected `,` or `}`"},
+      {"a trailing comma before a line break", "{\n  \"id\": \"p\",\n}", "error trailing comma"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_THAT(describe(test::read_text<Playlist>(c.input)), StartsWith(c.expect)) << c.name;
+  }
+
+  const auto misplaced = json::from_text<Playlist>("{\n  \"id\": \"p\",\n" + deep + "x}");
+  ASSERT_FALSE(misplaced);
+  EXPECT_EQ(misplaced.error().message, "key must be a string");
+  EXPECT_EQ(misplaced.error().line, 3u);
+  EXPECT_EQ(misplaced.error().column, deep.size() + 1);
+}
+
 // IPC arguments may also be values built in code, where a non-negative integer is signed.
 TEST(JsonReader, ValueReaderTakesIntegersBuiltInCode) {
   auto read = Settings::from_value(nlohmann::json{{"fpsLimit", 30}, {"volume", 1}});

@@ -108,7 +108,8 @@ class Reader {
       if (!v) return unexpected(std::move(v).error());
       out = *v;
     } else if constexpr (std::is_same_v<T, std::string>) {
-      return s.read_string_into(out, flags.path ? "path string" : "a string");
+      return s.read_string_into(
+          out, flags.path ? std::string_view("path string") : std::string_view("a string"));
     } else if constexpr (IsOptional<T>::value) {
       if (s.peek() == Kind::Null) {
         out.reset();
@@ -304,12 +305,14 @@ class Reader {
 
   // read_member for the member whose key is the one looked for first, already matched.
   template <class R>
-  static Status read_expected_member(Src& s, R& out, std::bitset<64>& seen, std::size_t& next) {
+  static Status read_expected_member(Src& s, R& out, const std::vector<FieldSlot<R>>& slots,
+                                     std::bitset<64>& seen, std::size_t& next) {
     const std::size_t index = next++;
     if (seen[index])
       return unexpected(s.error_here(duplicate_field_message(field_keys<R>()[index])));
     seen[index] = true;
-    return read_field(s, out, index);
+    const FieldSlot<R>& slot = slots[index];
+    return slot.read(s, out, slot);
   }
 
   template <class R>
@@ -372,6 +375,7 @@ class Reader {
       std::bitset<64> seen;
       std::size_t next = 0;
       const std::vector<std::string_view>& keys = field_keys<R>();
+      const std::vector<FieldSlot<R>>& slots = field_slots<R>();
       std::string_view key;
       while (true) {
         const std::string_view likely = next < keys.size() ? keys[next] : std::string_view();
@@ -379,7 +383,7 @@ class Reader {
         if (step == Step::Failed) return unexpected(s.take_error());
         if (step == Step::End) break;
         if (key.data() == likely.data() && !likely.empty()) {
-          LF_TRY(read_expected_member(s, out, seen, next));
+          LF_TRY(read_expected_member(s, out, slots, seen, next));
         } else {
           LF_TRY(read_member(s, out, key, seen, next));
         }

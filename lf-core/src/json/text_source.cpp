@@ -59,6 +59,13 @@ std::size_t first_marked(unsigned marks) {
   return static_cast<std::size_t>(std::countr_zero(marks));
 }
 
+// How many of the block's bytes at p are spaces before the first other byte (all for none).
+std::size_t leading_spaces(const char* p) {
+  const __m128i spaces = _mm_cmpeq_epi8(load_block(p), _mm_set1_epi8(' '));
+  return static_cast<std::size_t>(
+      std::countr_one(static_cast<unsigned>(_mm_movemask_epi8(spaces))));
+}
+
 #else
 
 constexpr std::ptrdiff_t kBlock = 8;
@@ -101,6 +108,10 @@ std::size_t first_marked(std::uint64_t marks) {
   } else {
     return static_cast<std::size_t>(std::countl_zero(marks)) / 8;
   }
+}
+
+std::size_t leading_spaces(const char* p) {
+  return first_marked(~zero_bytes(load_word(p) ^ (kEachByte * ' ')) & kHighBits);
 }
 
 #endif
@@ -185,6 +196,16 @@ std::optional<ExactDecimal<T>> exact_decimal(const char* p, const char* end) {
 }  // namespace
 
 void TextSource::skip_whitespace_run() {
+  // Text we wrote: a newline and the indentation, or one space, before the next token.
+  if (end_ - p_ > kBlock) {
+    const char* q = p_ + (*p_ == '\n' ? 1 : 0);
+    const std::size_t spaces = leading_spaces(q);
+    if (static_cast<std::size_t>(end_ - q) > spaces &&
+        static_cast<unsigned char>(q[spaces]) > ' ') {
+      p_ = q + spaces;
+      return;
+    }
+  }
   while (end_ - p_ >= kBlock) {
     if (const auto marks = non_whitespace_marks(p_)) {
       p_ += first_marked(marks);
@@ -233,8 +254,18 @@ Status TextSource::read_null() {
 
 Result<bool> TextSource::read_bool(std::string_view expected) {
   if (peek() != Kind::Bool) return unexpected(invalid_type(expected));
+  if (end_ - p_ >= 5) {
+    if (same_short_bytes(p_, "true", 4)) {
+      p_ += 4;
+      return true;
+    }
+    if (same_short_bytes(p_, "false", 5)) {
+      p_ += 5;
+      return false;
+    }
+  }
   const bool value = *p_ == 't';
-  LF_TRY(expect_literal(value ? "true" : "false"));
+  LF_TRY(expect_literal(value ? std::string_view("true") : std::string_view("false")));
   return value;
 }
 
@@ -490,7 +521,8 @@ Status TextSource::read_string_into(std::string& out, std::string_view expected)
   const char* start = p_;
   skip_plain_string_bytes();
   if (p_ < end_ && *p_ == '"') {
-    out.assign(start, p_);
+    // Built afresh rather than assigned: the target is most often empty.
+    out = std::string(start, p_);
     ++p_;
     return {};
   }
@@ -518,16 +550,33 @@ Status TextSource::begin_array(std::string_view expected) {
   return {};
 }
 
-// Past the separator before the next member of the open object or list, or past its end.
-Step TextSource::step_to_next_member(char close, std::string_view container) {
+// skip_whitespace, with a newline and the indentation after it taken in one step.
+[[gnu::always_inline]] inline void TextSource::skip_line_break() {
+  if (end_ - p_ > kBlock + 1 && *p_ == '\n') {
+    const std::size_t spaces = leading_spaces(p_ + 1);
+    if (static_cast<unsigned char>(p_[1 + spaces]) > ' ') {
+      p_ += 1 + spaces;
+      return;
+    }
+  }
   skip_whitespace();
+}
+
+// Past the separator before the next member of the open object or list, or past its end.
+[[gnu::always_inline]] inline Step TextSource::step_to_next_member(char close,
+                                                                   std::string_view container) {
+  skip_line_break();
   if (p_ < end_ && *p_ == ',' && !first_[static_cast<std::size_t>(depth_)]) {
     ++p_;
-    skip_whitespace();
-    if (p_ < end_ && *p_ == close) return fail(error_here("trailing comma"));
+    skip_line_break();
+    if (p_ < end_ && *p_ == close) return trailing_comma();
     return Step::Next;
   }
   return step_to_first_member_or_end(close, container);
+}
+
+Step TextSource::trailing_comma() {
+  return fail(error_here("trailing comma"));
 }
 
 // step_to_next_member at the first member, at the end, or at a fault.
@@ -583,6 +632,7 @@ Step TextSource::step_key(std::string_view& key, std::string_view likely) {
   if (p_ >= end_) return fail(error_here("EOF while parsing an object"));
   if (*p_ != ':') return fail(error_here("expected `:`"));
   ++p_;
+  skip_space_before_value();
   return Step::Next;
 }
 
@@ -616,6 +666,9 @@ std::size_t TextSource::element_count_hint() const {
         break;
       case ' ':
       case '\n':
+        // The indentation after it at once: the next byte looked at is the first other one.
+        if (end_ - q > kBlock) q += leading_spaces(q + 1);
+        break;
       case '\t':
       case '\r':
         break;

@@ -103,6 +103,11 @@ class TextSource {
     if (p_ < end_ && static_cast<unsigned char>(*p_) <= ' ') skip_whitespace_run();
   }
   void skip_whitespace_run();
+  void skip_line_break();
+  // The one space a pretty layout puts after a colon.
+  void skip_space_before_value() {
+    if (end_ - p_ > 1 && *p_ == ' ' && static_cast<unsigned char>(p_[1]) > ' ') ++p_;
+  }
   JsonError error_at(const char* at, std::string message) const;
   JsonError unexpected_end_or_char(std::string_view what) const;
   Result<Number> scan_number();
@@ -115,6 +120,7 @@ class TextSource {
   }
   Step step_to_next_member(char close, std::string_view container);
   [[gnu::noinline]] Step step_to_first_member_or_end(char close, std::string_view container);
+  [[gnu::noinline]] Step trailing_comma();
   void skip_plain_string_bytes();
   Result<std::string_view> scan_string();
   Status decode_string_rest(const char* start, std::string& out);
