@@ -545,6 +545,9 @@ TEST(JsonReader, DecimalsReadAsFromCharsDoes) {
                                     "123456.789", "1.5",       "-2.25",     "999999999999999",
                                     "0.1234567",  "12.345678", "1e3",       "39.9042",
                                     "116.4074",   "-0.000001", "1234567.5", "100000000000000000"};
+  // More digits than a 64-bit integer holds.
+  texts.insert(texts.end(), {"12345678901234567890123", "1.2345678901234567890123",
+                             "0.00000000000000000000001"});
   for (std::uint32_t k = 1; k < 200000; k = k * 3 + 7) {
     for (int places = 0; places < 9; ++places) {
       std::string digits = std::to_string(k);
@@ -622,6 +625,16 @@ TEST(JsonReader, PrettyLayoutAndOtherWhitespace) {
       {"a boolean cut short", R"({"shuffle":fals)", "error EOF while parsing a value"},
       {"a boolean run on", R"({"shuffle":truex})", "error expected `,` or `}`"},
       {"a trailing comma before a line break", "{\n  \"id\": \"p\",\n}", "error trailing comma"},
+      // Long enough after each step to be read through the quick path.
+      {"an empty object over two lines", "{\n}" + deep,
+       R"(ok {"id":"","name":"","wallpaperIds":[],"intervalSecs":900,"shuffle":false})"},
+      {"space before a colon, none after", "{\n  \"id\" :\"p\",\n  \"name\"\n:\"n\"\n}" + deep,
+       R"(ok {"id":"p","name":"n","wallpaperIds":[],"intervalSecs":900,"shuffle":false})"},
+      {"a comma before the first member", "{\n  ,\"id\": \"p\"\n}" + deep,
+       "error key must be a string"},
+      {"no comma between members", "{\n  \"id\": \"p\"\n  \"name\": \"n\"\n}" + deep,
+       "error expected `,` or `}`"},
+      {"a trailing comma in a long text", "{\n  \"id\": \"p\",\n}" + deep, "error trailing comma"},
   };
   for (const auto& c : cases) {
     EXPECT_THAT(describe(test::read_text<Playlist>(c.input)), StartsWith(c.expect)) << c.name;

@@ -95,14 +95,23 @@ class Reader {
  public:
   template <class T>
   static Status read(Src& s, T& out, FieldFlags flags = {}) {
-    if constexpr (std::is_same_v<T, bool>) {
+    // Scalars straight into the field; only for TextSource itself, since a source built on it
+    // may replace its reads.
+    constexpr bool reads_into = std::is_same_v<Src, TextSource>;
+    if constexpr (std::is_same_v<T, bool> && reads_into) {
+      return s.read_bool_into(out, "a boolean");
+    } else if constexpr (std::is_same_v<T, bool>) {
       auto v = s.read_bool("a boolean");
       if (!v) return unexpected(std::move(v).error());
       out = *v;
+    } else if constexpr (std::is_integral_v<T> && reads_into) {
+      return s.template read_integer_into<T>(out, integer_name<T>());
     } else if constexpr (std::is_integral_v<T>) {
       auto v = s.template read_integer<T>(integer_name<T>());
       if (!v) return unexpected(std::move(v).error());
       out = *v;
+    } else if constexpr (std::is_floating_point_v<T> && reads_into) {
+      return s.template read_float_into<T>(out, std::is_same_v<T, float> ? "f32" : "f64");
     } else if constexpr (std::is_floating_point_v<T>) {
       auto v = s.template read_float<T>(std::is_same_v<T, float> ? "f32" : "f64");
       if (!v) return unexpected(std::move(v).error());
@@ -202,12 +211,20 @@ class Reader {
   }
 
   // How the field at one position is read: its member pointer, kept as bytes so that one table
-  // holds fields of every type, and the read for that type.
+  // holds fields of every type, and the read for that type; with its key as the text spells
+  // it before the value (`"key":`), which the text source compares in place.
   template <class R>
   struct FieldSlot {
     std::array<unsigned char, 2 * sizeof(std::ptrdiff_t)> member{};
     FieldFlags flags;
     Status (*read)(Src&, R&, const FieldSlot&) = nullptr;
+    std::string quoted_key;
+  };
+
+  template <class R>
+  struct FieldTable {
+    std::vector<FieldSlot<R>> slots;
+    std::bitset<64> required;
   };
 
   template <class R, class M>
@@ -219,33 +236,35 @@ class Reader {
 
   template <class R>
   struct SlotCollector : FieldVisitor<SlotCollector<R>> {
-    std::vector<FieldSlot<R>> slots;
+    FieldTable<R> table;
 
     template <class M>
-    void field(std::string_view, M R::*member, FieldFlags flags = {}) {
+    void field(std::string_view key, M R::*member, FieldFlags flags = {}) {
       static_assert(sizeof member <= sizeof(FieldSlot<R>::member));
       FieldSlot<R> slot;
       std::memcpy(slot.member.data(), &member, sizeof member);
       slot.flags = flags;
       slot.read = &read_slot<R, M>;
-      slots.push_back(slot);
+      slot.quoted_key.append(1, '"').append(key).append("\":");
+      table.required[table.slots.size()] = flags.required;
+      table.slots.push_back(std::move(slot));
     }
   };
 
-  // The fields of a record by position.
+  // The fields of a record by position, built once per record type.
   template <class R>
-  static const std::vector<FieldSlot<R>>& field_slots() {
-    static const std::vector<FieldSlot<R>> slots = [] {
+  static const FieldTable<R>& field_table() {
+    static const FieldTable<R> table = [] {
       SlotCollector<R> collector;
       R::fields(collector);
-      return std::move(collector.slots);
+      return std::move(collector.table);
     }();
-    return slots;
+    return table;
   }
 
   template <class R>
   static Status read_field(Src& s, R& record, std::size_t index) {
-    const FieldSlot<R>& slot = field_slots<R>()[index];
+    const FieldSlot<R>& slot = field_table<R>().slots[index];
     return slot.read(s, record, slot);
   }
 
@@ -317,6 +336,7 @@ class Reader {
 
   template <class R>
   static Status check_required(Src& s, const std::bitset<64>& seen) {
+    if ((field_table<R>().required & ~seen).none()) return {};
     RequiredCheck<R> check(seen);
     R::fields(check);
     if (check.missing) return unexpected(s.error_here(missing_field_message(*check.missing)));
@@ -374,11 +394,11 @@ class Reader {
       LF_TRY(s.begin_object(""));
       std::bitset<64> seen;
       std::size_t next = 0;
-      const std::vector<std::string_view>& keys = field_keys<R>();
-      const std::vector<FieldSlot<R>>& slots = field_slots<R>();
+      const std::vector<FieldSlot<R>>& slots = field_table<R>().slots;
       std::string_view key;
       while (true) {
-        const std::string_view likely = next < keys.size() ? keys[next] : std::string_view();
+        const std::string_view likely =
+            next < slots.size() ? std::string_view(slots[next].quoted_key) : std::string_view();
         const Step step = s.step_key(key, likely);
         if (step == Step::Failed) return unexpected(s.take_error());
         if (step == Step::End) break;

@@ -131,7 +131,7 @@ Word load_bytes(const char* p) {
 }
 
 // The n bytes at a and at b are the same; a word at a time, the last word overlapping.
-bool same_short_bytes(const char* a, const char* b, std::size_t n) {
+[[gnu::always_inline]] inline bool same_short_bytes(const char* a, const char* b, std::size_t n) {
   using std::uint32_t;
   using std::uint64_t;
   if (n >= 8) {
@@ -163,26 +163,31 @@ template <class T>
 std::optional<ExactDecimal<T>> exact_decimal(const char* p, const char* end) {
 #if FLT_EVAL_METHOD == 0
   constexpr int kMaxDigits = std::is_same_v<T, float> ? 7 : 15;
-  constexpr std::array<T, 16> kPowers{1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                      1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  static constexpr std::array<T, 16> kPowers{1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
   const bool negative = p < end && *p == '-';
   if (negative) ++p;
   if (p >= end || !is_ascii_digit(*p)) return std::nullopt;
   const bool leading_zero = *p == '0';
+  // Every digit is taken in; too many for T are refused after the run (the sum may wrap then).
   std::uint64_t digits = 0;
-  int count = 0;
-  for (; p < end && is_ascii_digit(*p) && count <= kMaxDigits; ++p, ++count)
+  const char* const integer_start = p;
+  for (; p < end && is_ascii_digit(*p); ++p)
     digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
+  std::ptrdiff_t count = p - integer_start;
   if (leading_zero && count > 1) return std::nullopt;
-  int fraction = 0;
+  std::ptrdiff_t fraction = 0;
   if (p < end && *p == '.') {
     ++p;
-    for (; p < end && is_ascii_digit(*p) && count <= kMaxDigits; ++p, ++count, ++fraction)
+    const char* const fraction_start = p;
+    for (; p < end && is_ascii_digit(*p); ++p)
       digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
+    fraction = p - fraction_start;
     if (fraction == 0) return std::nullopt;
+    count += fraction;
   }
   if (count > kMaxDigits) return std::nullopt;
-  if (p < end && (is_ascii_digit(*p) || *p == '.' || *p == 'e' || *p == 'E')) return std::nullopt;
+  if (p < end && (*p == '.' || *p == 'e' || *p == 'E')) return std::nullopt;
   T value = static_cast<T>(digits);
   if (fraction > 0) value /= kPowers[static_cast<std::size_t>(fraction)];
   return ExactDecimal<T>{negative ? -value : value, p};
@@ -252,20 +257,29 @@ Status TextSource::read_null() {
   return expect_literal("null");
 }
 
-Result<bool> TextSource::read_bool(std::string_view expected) {
+Status TextSource::read_bool_into(bool& out, std::string_view expected) {
   if (peek() != Kind::Bool) return unexpected(invalid_type(expected));
   if (end_ - p_ >= 5) {
     if (same_short_bytes(p_, "true", 4)) {
       p_ += 4;
-      return true;
+      out = true;
+      return {};
     }
     if (same_short_bytes(p_, "false", 5)) {
       p_ += 5;
-      return false;
+      out = false;
+      return {};
     }
   }
   const bool value = *p_ == 't';
   LF_TRY(expect_literal(value ? std::string_view("true") : std::string_view("false")));
+  out = value;
+  return {};
+}
+
+Result<bool> TextSource::read_bool(std::string_view expected) {
+  bool value = false;
+  LF_TRY(read_bool_into(value, expected));
   return value;
 }
 
@@ -317,7 +331,7 @@ Result<TextSource::Number> TextSource::scan_number() {
 }
 
 template <class T>
-Result<T> TextSource::read_integer(std::string_view expected) {
+Status TextSource::read_integer_into(T& out, std::string_view expected) {
   if (peek() != Kind::Number) return unexpected(invalid_type(expected));
   const char* start = p_;
   auto number = scan_number();
@@ -327,22 +341,27 @@ Result<T> TextSource::read_integer(std::string_view expected) {
     return unexpected(error_at(
         start, invalid_type_message("floating point `" + std::string(text) + "`", expected)));
   }
-  if (text == "-0") return T{0};
+  if (text == "-0") {
+    out = T{0};
+    return {};
+  }
   T value{};
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (ec != std::errc() || end != text.data() + text.size()) {
     return unexpected(
         error_at(start, invalid_value_message("integer `" + std::string(text) + "`", expected)));
   }
-  return value;
+  out = value;
+  return {};
 }
 
 template <class T>
-Result<T> TextSource::read_float(std::string_view expected) {
+Status TextSource::read_float_into(T& out, std::string_view expected) {
   if (peek() != Kind::Number) return unexpected(invalid_type(expected));
   if (const auto exact = exact_decimal<T>(p_, end_)) {
     p_ = exact->end;
-    return exact->value;
+    out = exact->value;
+    return {};
   }
   const char* start = p_;
   auto number = scan_number();
@@ -359,12 +378,31 @@ Result<T> TextSource::read_float(std::string_view expected) {
     // Underflow: the nearest value is zero or a subnormal; go through the wider type for it.
     double wide = 0;
     const auto narrow = std::from_chars(text.data(), text.data() + text.size(), wide);
-    if (narrow.ec == std::errc()) return static_cast<T>(wide);
-    return text.front() == '-' ? -T(0) : T(0);
+    if (narrow.ec == std::errc()) {
+      out = static_cast<T>(wide);
+    } else {
+      out = text.front() == '-' ? -T(0) : T(0);
+    }
+    return {};
   }
   if (ec != std::errc() || end != text.data() + text.size()) {
     return unexpected(error_at(start, "invalid number"));
   }
+  out = value;
+  return {};
+}
+
+template <class T>
+Result<T> TextSource::read_integer(std::string_view expected) {
+  T value{};
+  LF_TRY(read_integer_into(value, expected));
+  return value;
+}
+
+template <class T>
+Result<T> TextSource::read_float(std::string_view expected) {
+  T value{};
+  LF_TRY(read_float_into(value, expected));
   return value;
 }
 
@@ -376,6 +414,14 @@ template Result<std::int32_t> TextSource::read_integer<std::int32_t>(std::string
 template Result<std::int64_t> TextSource::read_integer<std::int64_t>(std::string_view);
 template Result<float> TextSource::read_float<float>(std::string_view);
 template Result<double> TextSource::read_float<double>(std::string_view);
+template Status TextSource::read_integer_into<std::uint8_t>(std::uint8_t&, std::string_view);
+template Status TextSource::read_integer_into<std::uint16_t>(std::uint16_t&, std::string_view);
+template Status TextSource::read_integer_into<std::uint32_t>(std::uint32_t&, std::string_view);
+template Status TextSource::read_integer_into<std::uint64_t>(std::uint64_t&, std::string_view);
+template Status TextSource::read_integer_into<std::int32_t>(std::int32_t&, std::string_view);
+template Status TextSource::read_integer_into<std::int64_t>(std::int64_t&, std::string_view);
+template Status TextSource::read_float_into<float>(float&, std::string_view);
+template Status TextSource::read_float_into<double>(double&, std::string_view);
 
 Result<char32_t> TextSource::read_hex4() {
   if (end_ - p_ < 4) {
@@ -613,21 +659,50 @@ Step TextSource::step_key(std::string_view& key) {
   return Step::Next;
 }
 
-Step TextSource::step_key(std::string_view& key, std::string_view likely) {
+Step TextSource::step_key(std::string_view& key, std::string_view quoted) {
+  const auto size = quoted.size();
+  if (end_ - p_ > kBlock + static_cast<std::ptrdiff_t>(size) + 3) {
+    // Text we wrote: the comma (none before the first member), a line break and the
+    // indentation or nothing, then the expected key and the space after its colon, or the end
+    // of the object, taken in one step.
+    bool& first = first_[static_cast<std::size_t>(depth_)];
+    const char* p = p_;
+    const bool comma = *p == ',' && !first;
+    p += comma ? 1 : 0;
+    if (*p == '\n') p += 1 + leading_spaces(p + 1);
+    if (comma || first) {
+      if (size != 0 && same_short_bytes(p, quoted.data(), size)) {
+        p += size;
+        first = false;
+        p_ = p + (*p == ' ' ? 1 : 0);
+        key = quoted;
+        return Step::Next;
+      }
+    } else if (*p == '}') {
+      p_ = p + 1;
+      leave();
+      return Step::End;
+    }
+  }
+  return step_to_key(key, quoted);
+}
+
+Step TextSource::step_to_key(std::string_view& key, std::string_view quoted) {
+  const auto size = quoted.size();
   const Step step = step_to_next_member('}', "an object");
   if (step != Step::Next) return step;
-  const auto size = likely.size();
-  if (static_cast<std::size_t>(end_ - p_) > size + 2 && p_[0] == '"' && p_[size + 1] == '"' &&
-      same_short_bytes(p_ + 1, likely.data(), size)) {
-    p_ += size + 2;
-    key = likely;
-  } else {
-    if (p_ >= end_) return fail(error_here("EOF while parsing an object"));
-    if (*p_ != '"') return fail(error_here("key must be a string"));
-    auto text = scan_string();
-    if (!text) return fail(std::move(text).error());
-    key = *text;
+  if (size != 0 && static_cast<std::size_t>(end_ - p_) > size &&
+      same_short_bytes(p_, quoted.data(), size)) {
+    p_ += size;
+    key = quoted;
+    skip_space_before_value();
+    return Step::Next;
   }
+  if (p_ >= end_) return fail(error_here("EOF while parsing an object"));
+  if (*p_ != '"') return fail(error_here("key must be a string"));
+  auto text = scan_string();
+  if (!text) return fail(std::move(text).error());
+  key = *text;
   skip_whitespace();
   if (p_ >= end_) return fail(error_here("EOF while parsing an object"));
   if (*p_ != ':') return fail(error_here("expected `:`"));

@@ -39,6 +39,12 @@ class TextSource {
   Result<T> read_integer(std::string_view expected);
   template <class T>
   Result<T> read_float(std::string_view expected);
+  // The same reads straight into `out`, which is left as it was on failure.
+  Status read_bool_into(bool& out, std::string_view expected);
+  template <class T>
+  Status read_integer_into(T& out, std::string_view expected);
+  template <class T>
+  Status read_float_into(T& out, std::string_view expected);
   // The view stays valid until the next read.
   Result<std::string_view> read_string(std::string_view expected);
   // The same string, decoded straight into `out`.
@@ -47,9 +53,9 @@ class TextSource {
   Status begin_object(std::string_view expected);
   // Next member's key; End at the end of the object, which is then consumed.
   Step step_key(std::string_view& key);
-  // The same, comparing the key in place with `likely` first (a plain key); on a match `key`
-  // is `likely` itself.
-  Step step_key(std::string_view& key, std::string_view likely);
+  // The same, comparing the text in place with `quoted` first: a plain key in quotes and the
+  // colon (`"key":`), or empty for none; on a match `key` is `quoted` itself.
+  Step step_key(std::string_view& key, std::string_view quoted);
   Status begin_array(std::string_view expected);
   // Whether another element follows; the end of the array is consumed when not.
   Step step_element();
@@ -121,6 +127,8 @@ class TextSource {
   Step step_to_next_member(char close, std::string_view container);
   [[gnu::noinline]] Step step_to_first_member_or_end(char close, std::string_view container);
   [[gnu::noinline]] Step trailing_comma();
+  // step_key(key, quoted) past its common case.
+  [[gnu::noinline]] Step step_to_key(std::string_view& key, std::string_view quoted);
   void skip_plain_string_bytes();
   Result<std::string_view> scan_string();
   Status decode_string_rest(const char* start, std::string& out);
