@@ -10,6 +10,7 @@
 
 #include "json/codec.h"
 #include "model/config.h"
+#include "util/parallel_pieces.h"
 
 namespace {
 
@@ -228,6 +229,26 @@ void BM_NlohmannDumpCompact(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
 }
 
+// The text writer on the calling thread alone (/parallel:0) and with the library written in runs
+// on up to 8 threads (/parallel:1), compact (/pretty:0) and pretty (/pretty:1); wall time.
+void BM_WriteInRuns(benchmark::State& state) {
+  const Config& config = large_config();
+  const auto layout = state.range(0) != 0 ? lf::json::Layout::Pretty : lf::json::Layout::Compact;
+  const std::size_t threads = state.range(1) != 0 ? lf::piece_thread_limit() : 1;
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    std::string out;
+    lf::json::TextWriter writer(out, layout);
+    writer.set_piece_threads(threads);
+    lf::json::write(writer, config);
+    if (writer.error()) state.SkipWithError(writer.error()->c_str());
+    bytes = out.size();
+    benchmark::DoNotOptimize(out);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+  state.counters["threads"] = static_cast<double>(threads);
+}
+
 // IPC arguments: the value reader over an already parsed document.
 void BM_ReadValue(benchmark::State& state) {
   const nlohmann::json value = nlohmann::json::parse(compact_text());
@@ -254,6 +275,11 @@ BENCHMARK(BM_WritePretty)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NlohmannDumpPretty)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteCompact)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NlohmannDumpCompact)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteInRuns)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgNames({"pretty", "parallel"})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadValue)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteValue)->Unit(benchmark::kMillisecond);
 

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "util/hex.h"
+#include "util/parallel_pieces.h"
 #include "util/utf8.h"
 
 namespace lf::json {
@@ -125,6 +126,31 @@ void append_quoted(std::string& out, std::string_view text) {
   }
   flush(p);
   out += '"';
+}
+
+TextWriter::TextWriter(std::string& out, Layout layout, int indent, bool first_in_array)
+    : out_(out), layout_(layout), base_indent_(indent), depth_(1), piece_threads_(1) {
+  first_[1] = first_in_array;
+}
+
+std::size_t TextWriter::piece_threads() const {
+  return piece_threads_ != 0 ? piece_threads_ : piece_thread_limit();
+}
+
+TextWriter TextWriter::run_writer(std::string& out, bool first) const {
+  return TextWriter(out, layout_, base_indent_ + depth_ - 1, first);
+}
+
+void TextWriter::append_runs(const std::vector<Run>& runs) {
+  std::size_t size = out_.size();
+  for (const Run& run : runs)
+    size += run.text.size();
+  out_.reserve(size);
+  for (const Run& run : runs) {
+    out_ += run.text;
+    if (!run.text.empty()) first_[static_cast<std::size_t>(depth_)] = false;
+    if (run.error) fail(*run.error);
+  }
 }
 
 void TextWriter::newline_and_indent(int level) {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "json/json_error.h"
 
@@ -41,7 +42,26 @@ class TextWriter {
   }
   const std::optional<std::string>& error() const { return error_; }
 
+  // Threads a long array of records may be written on; 1 keeps the whole write on the calling
+  // thread. By default the hardware's count, at most 8.
+  void set_piece_threads(std::size_t threads) { piece_threads_ = threads; }
+  std::size_t piece_threads() const;
+
+  // A run of elements of the array just opened, written into its own text.
+  struct Run {
+    std::string text;
+    std::optional<std::string> error;
+  };
+  // A writer of one run, in this writer's layout and depth, that writes on its own thread only:
+  // `first` for the run that starts the array.
+  TextWriter run_writer(std::string& out, bool first) const;
+  // Appends the runs in order, as if their elements had been written here, and keeps the first
+  // failure.
+  void append_runs(const std::vector<Run>& runs);
+
  private:
+  TextWriter(std::string& out, Layout layout, int indent, bool first_in_array);
+
   void open(char bracket);
   void close(char bracket);
   void before_value();
@@ -53,6 +73,7 @@ class TextWriter {
   int depth_ = 0;
   std::array<bool, 130> first_{};
   bool after_key_ = false;
+  std::size_t piece_threads_ = 0;  // 0: the default
   std::optional<std::string> error_;
 };
 
