@@ -1,5 +1,6 @@
 #include "engine/local_clock.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <optional>
@@ -79,9 +80,15 @@ TEST(LocalClock, ReadsTheLocalDateTimeWeekdayAndOffset) {
 
 TEST(LocalClock, NowIsTheReadingOfTheCurrentSecond) {
   const ScopedTimeZone zone("CST-8");
-  const std::int64_t before = std::time(nullptr);
+  // Read with the same clock: time() may use a coarse clock that lags system_clock by a tick.
+  const auto seconds_now = [] {
+    return std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now())
+        .time_since_epoch()
+        .count();
+  };
+  const std::int64_t before = seconds_now();
   const LocalClock now = local_clock_now();
-  const std::int64_t after = std::time(nullptr);
+  const std::int64_t after = seconds_now();
   EXPECT_GE(now.unix_seconds, before);
   EXPECT_LE(now.unix_seconds, after);
   EXPECT_EQ(now.utc_offset_minutes, 480);
